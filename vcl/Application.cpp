@@ -1,0 +1,134 @@
+// The message loop, modal loops, painting when idle, and the error box.
+#include "Application.h"
+
+#include "ErrorBox.h"
+
+#include <algorithm>
+#include <cstdio>
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::TApplication(std::unique_ptr<TPlatform> platform)
+    : TComponent(nullptr), platform_(std::move(platform)) {}
+
+TApplication::~TApplication()
+{
+    // Forms close their windows as they die, so they go before the platform.
+    DestroyComponents();
+    platform_.reset();
+}
+
+void TApplication::Initialize()
+{
+    if (!platform_)
+        platform_ = CreatePlatform();
+}
+
+TPlatform& TApplication::RequirePlatform()
+{
+    Initialize();
+    return *platform_;
+}
+
+void TApplication::Created(TForm& form)
+{
+    if (!mainForm_)
+        mainForm_ = &form;
+    form.AfterConstruction();
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->Show();
+    while (!terminated_ && HandleMessage()) {
+    }
+}
+
+bool TApplication::HandleMessage()
+{
+    TPlatform& platform = RequirePlatform();
+    if (!platform.Pending())
+        PaintDamaged();
+    TEvent event;
+    if (!platform.WaitEvent(event))
+        return false;
+    try {
+        Dispatch(event);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    return true;
+}
+
+void TApplication::Dispatch(const TEvent& event)
+{
+    if (event.Type == TEvent::Kind::Call) {
+        if (event.Call)
+            event.Call();
+        return;
+    }
+    // An event may still be queued for a form that is gone (an error box).
+    const auto& owned = Components();
+    if (std::find(owned.begin(), owned.end(), event.Form) == owned.end())
+        return;
+    if (TForm* modal = ModalForm(); modal && modal != event.Form)
+        return; // the other forms take no input while a modal form shows
+    event.Form->HandleEvent(event);
+}
+
+void TApplication::PaintDamaged()
+{
+    for (TComponent* c : Components())
+        if (auto* form = dynamic_cast<TForm*>(c))
+            form->PaintIfDamaged();
+}
+
+TModalResult TApplication::RunModal(TForm& form)
+{
+    modalForms_.push_back(&form);
+    struct Pop {
+        std::vector<TForm*>& stack;
+        ~Pop() { stack.pop_back(); }
+    } pop{modalForms_};
+    form.ModalResult = TModalResult::Waiting;
+    form.Show();
+    while (form.ModalResult == TModalResult::Waiting && !terminated_ && HandleMessage()) {
+    }
+    form.Hide();
+    return form.ModalResult;
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    std::string text = ErrorBoxText(e.what());
+    if (platform_) {
+        try {
+            TErrorBox box(this, title_, text);
+            RunModal(box);
+            return;
+        } catch (const std::exception&) {
+            // No box can be shown: fall through to stderr.
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", title_.empty() ? "error" : title_.c_str(), text.c_str());
+}
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+namespace {
+
+TApplication& ProgramApplication()
+{
+    static TApplication application;
+    return application;
+}
+
+} // namespace
+
+TApplication* Application = &ProgramApplication();

@@ -1,0 +1,82 @@
+// The application object: the platform, the forms, the message loop and the
+// error box for exceptions that escape a handler.
+#pragma once
+
+#include "Component.h"
+#include "Exception.h"
+#include "Form.h"
+#include "Platform.h"
+
+#include <memory>
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    // Uses the given platform instead of opening one (tests pass their own).
+    explicit TApplication(std::unique_ptr<TPlatform> platform);
+    ~TApplication() override;
+
+    // Opens the platform; throws Exception when there is no display.
+    void Initialize();
+    TPlatform* Platform() const { return platform_.get(); }
+    TPlatform& RequirePlatform();
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+
+    // Creates a T owned by this application. ref is set before construction
+    // starts, so the form's own code can reach it, and back to nullptr when
+    // construction fails. The first form created is the main form.
+    template <class T> void CreateForm(T*& ref)
+    {
+        void* memory = ::operator new(sizeof(T));
+        ref = static_cast<T*>(memory);
+        T* form;
+        try {
+            form = new (memory) T(this);
+        } catch (...) {
+            ref = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        Created(*form);
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    TForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
+
+    // Shows the main form and handles events until Terminate, or until the
+    // platform has no more events to give.
+    void Run();
+    // Paints what is damaged if nothing is waiting, then handles one event.
+    // False when the platform has no more events.
+    bool HandleMessage();
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // Shows form and handles events, with every other form deaf to input,
+    // until the form sets a modal result.
+    TModalResult RunModal(TForm& form);
+
+    // The error box: the title as caption, the message (see ErrorBoxText), a
+    // stop icon and an OK button. Without a platform the text goes to stderr.
+    void ShowException(const std::exception& e);
+
+private:
+    void Created(TForm& form);
+    void Dispatch(const TEvent& event);
+    void PaintDamaged();
+
+    std::unique_ptr<TPlatform> platform_;
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> modalForms_;
+    bool terminated_ = false;
+};
+
+// The error box's text: message, with "." added when it is not empty and its
+// last character sorts after "." (so ".", " ", "!" and ")" get none).
+std::string ErrorBoxText(const std::string& message);
+
+// The program's application object.
+extern TApplication* Application;

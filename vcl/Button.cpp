@@ -1,0 +1,85 @@
+// Button states, input and its classic raised or pressed face.
+#include "Button.h"
+
+TButton::TButton(TComponent* owner) : TControl(owner)
+{
+    SetTabStop(true);
+}
+
+void TButton::SetDown(bool down)
+{
+    if (down != down_) {
+        down_ = down;
+        Invalidate();
+    }
+}
+
+void TButton::MouseDown(int, int)
+{
+    SetDown(true);
+}
+
+void TButton::MouseMove(int x, int y)
+{
+    SetDown(ClientRect().Contains(x, y));
+}
+
+void TButton::MouseUp(int x, int y)
+{
+    SetDown(false);
+    // Nothing of this button is touched after Click: its handler may do anything.
+    if (ClientRect().Contains(x, y))
+        Click();
+}
+
+void TButton::KeyDown(TKey key)
+{
+    if (key == TKey::Space) {
+        spaceHeld_ = true;
+        SetDown(true);
+    } else if (key == TKey::Enter) {
+        Click();
+    }
+}
+
+void TButton::KeyUp(TKey key)
+{
+    if (key != TKey::Space || !spaceHeld_)
+        return;
+    spaceHeld_ = false;
+    SetDown(false);
+    Click();
+}
+
+void TButton::Paint(TPainter& painter)
+{
+    TRect r = ClientRect();
+    painter.FillRect(r, Color());
+    if (down_) {
+        DrawEdge(painter, r, clBtnDarkShadow, clBtnDarkShadow);
+        DrawEdge(painter, r.Inflated(-1), clBtnShadow, clBtnShadow);
+    } else {
+        DrawEdge(painter, r, clBtnHighlight, clBtnDarkShadow);
+        DrawEdge(painter, r.Inflated(-1), clBtnLight, clBtnShadow);
+    }
+    const TTextMetrics& metrics = painter.Metrics();
+    int shift = down_ ? 1 : 0;
+    int x = (Width() - metrics.TextWidth(Font(), Caption())) / 2 + shift;
+    int y = (Height() - metrics.LineHeight(Font())) / 2 + shift;
+    TFont font = Font();
+    if (!Enabled())
+        font.Color = clBtnShadow;
+    painter.Text(x, y, Caption(), font);
+    if (Focused()) {
+        // The dotted focus mark, one pixel in every two.
+        TRect f = r.Inflated(-3);
+        for (int i = f.Left; i < f.Right; i += 2) {
+            painter.Point(i, f.Top, clBtnText);
+            painter.Point(i, f.Bottom - 1, clBtnText);
+        }
+        for (int j = f.Top; j < f.Bottom; j += 2) {
+            painter.Point(f.Left, j, clBtnText);
+            painter.Point(f.Right - 1, j, clBtnText);
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// Push buttons: a click fires on release over the button, or from the keyboard.
+#pragma once
+
+#include "Control.h"
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* owner);
+
+    bool Down() const { return down_; }
+    void MouseDown(int x, int y) override;
+    void MouseMove(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    void KeyDown(TKey key) override;
+    void KeyUp(TKey key) override;
+
+protected:
+    void Paint(TPainter& painter) override;
+
+private:
+    void SetDown(bool down);
+
+    bool down_ = false; // drawn pressed
+    bool spaceHeld_ = false;
+};

@@ -1,0 +1,180 @@
+// Parent links, bounds, painting order and hit testing for every control.
+#include "Control.h"
+
+#include "Form.h"
+
+#include <algorithm>
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl()
+{
+    if (TForm* form = Form())
+        form->ControlDying(this);
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        parent_->Invalidate();
+    }
+}
+
+void TControl::SetParent(TControl* parent)
+{
+    if (parent == parent_)
+        return;
+    for (TControl* p = parent; p; p = p->parent_)
+        if (p == this)
+            throw Exception("a control cannot be its own parent");
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        parent_->Invalidate();
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->controls_.push_back(this);
+        if (parentFont_)
+            font_ = parent_->font_;
+    }
+    Invalidate();
+}
+
+TForm* TControl::Form()
+{
+    return parent_ ? parent_->Form() : nullptr;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    if (parent_)
+        parent_->Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    Invalidate();
+}
+
+TPoint TControl::FormOrigin() const
+{
+    TPoint origin;
+    for (const TControl* c = this; c->parent_; c = c->parent_) {
+        origin.X += c->left_;
+        origin.Y += c->top_;
+    }
+    return origin;
+}
+
+void TControl::SetCaption(const std::string& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    CaptionChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    color_ = color;
+    Invalidate();
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    font_ = font;
+    parentFont_ = false;
+    for (TControl* child : controls_)
+        if (child->parentFont_) {
+            child->SetFont(font);
+            child->parentFont_ = true;
+        }
+    Invalidate();
+}
+
+void TControl::SetVisible(bool v)
+{
+    visible_ = v;
+    if (parent_)
+        parent_->Invalidate();
+}
+
+void TControl::SetEnabled(bool v)
+{
+    enabled_ = v;
+    Invalidate();
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    align_ = align;
+    if (!parent_ || align == TAlign::Unaligned)
+        return;
+    int pw = parent_->width_, ph = parent_->height_;
+    switch (align) {
+    case TAlign::Top: SetBounds(0, 0, pw, height_); break;
+    case TAlign::Bottom: SetBounds(0, ph - height_, pw, height_); break;
+    case TAlign::Client: SetBounds(0, 0, pw, ph); break;
+    case TAlign::Unaligned: break;
+    }
+}
+
+void TControl::Invalidate()
+{
+    if (TForm* form = Form())
+        form->Damage();
+}
+
+void TControl::PaintTree(TPainter& painter)
+{
+    TPoint saved = painter.Origin();
+    Paint(painter);
+    for (TControl* child : controls_) {
+        if (!child->visible_)
+            continue;
+        painter.SetOrigin({saved.X + child->left_, saved.Y + child->top_});
+        child->PaintTree(painter);
+    }
+    painter.SetOrigin(saved);
+}
+
+TControl* TControl::ControlAt(int x, int y)
+{
+    // The last child painted is the one on top.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* child = *it;
+        if (child->visible_ && child->BoundsRect().Contains(x, y))
+            return child->ControlAt(x - child->left_, y - child->top_);
+    }
+    return this;
+}
+
+bool TControl::Focused()
+{
+    TForm* form = Form();
+    return form && form->ActiveControl() == this;
+}
+
+void TControl::ScaleBy(int num, int den)
+{
+    auto scale = [&](int v) { return static_cast<int>((static_cast<long long>(v) * num + den / 2) / den); };
+    SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
+    font_.Height = scale(font_.Height);
+    for (TControl* child : controls_)
+        child->ScaleBy(num, den);
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+const TTextMetrics* TControl::Metrics()
+{
+    TForm* form = Form();
+    return form ? form->TextMetrics() : nullptr;
+}

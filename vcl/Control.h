@@ -1,0 +1,108 @@
+// Controls: components with a parent, bounds, a caption and a look.
+#pragma once
+
+#include "Component.h"
+#include "Painter.h"
+#include "Platform.h"
+
+#include <vector>
+
+class TForm;
+
+// Keeps a control against an edge of its parent's client area.
+enum class TAlign { Unaligned, Top, Bottom, Client };
+
+class TControl : public TComponent {
+public:
+    TControl(TComponent* owner);
+    ~TControl() override;
+
+    TControl* Parent() const { return parent_; }
+    void SetParent(TControl* parent);
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The form this control sits on, or nullptr while it has none.
+    virtual TForm* Form();
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+    TRect ClientRect() const { return {0, 0, width_, height_}; }
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    // This control's top-left corner in its form's client area.
+    TPoint FormOrigin() const;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v) { parentFont_ = v; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int v) { tabOrder_ = v; }
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v) { tabStop_ = v; }
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align);
+
+    TNotifyEvent OnClick;
+
+    // Marks the control for repainting; the painting happens later, once.
+    void Invalidate();
+    // Paints this control and then its children, each at its own origin.
+    void PaintTree(TPainter& painter);
+    // The child at (x, y) in this control's coordinates, deepest first.
+    TControl* ControlAt(int x, int y);
+    bool Focused();
+
+    // Input, in this control's own coordinates.
+    virtual void MouseDown(int, int) {}
+    virtual void MouseMove(int, int) {}
+    virtual void MouseUp(int, int) {}
+    virtual void KeyDown(TKey) {}
+    virtual void KeyUp(TKey) {}
+    virtual bool CanFocus() const { return tabStop_ && visible_ && enabled_; }
+    virtual void FocusChanged() { Invalidate(); }
+
+    // While loading, the layout description is still setting properties.
+    bool Loading() const { return loading_; }
+    void SetLoading(bool v) { loading_ = v; }
+    // Runs once the layout description has set every property.
+    virtual void Loaded() { loading_ = false; }
+    // Scales position, size and font by num / den (layouts made at another resolution).
+    virtual void ScaleBy(int num, int den);
+    // Runs OnClick with this control as the sender.
+    virtual void Click();
+
+protected:
+    virtual void Paint(TPainter&) {}
+    virtual void CaptionChanged() { Invalidate(); }
+    const TTextMetrics* Metrics();
+
+private:
+    TControl* parent_ = nullptr;
+    std::vector<TControl*> controls_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::string caption_;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    bool parentFont_ = true;
+    bool visible_ = true;
+    bool enabled_ = true;
+    int tabOrder_ = 0;
+    bool tabStop_ = false;
+    TAlign align_ = TAlign::Unaligned;
+    bool loading_ = false;
+};

@@ -1,0 +1,30 @@
+// Shows a picture, scaled to fill the control; its canvas draws on that picture.
+#pragma once
+
+#include "Control.h"
+#include "Graphics.h"
+
+#include <memory>
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* owner);
+
+    TPicture* Picture() { return &picture_; }
+    // The canvas of the picture's bitmap. With no picture, first makes a white
+    // bitmap of the image's designed size and keeps it as the picture.
+    TCanvas* Canvas();
+    // The scaled layout shows the same bitmap larger: its size stays as designed.
+    void ScaleBy(int num, int den) override;
+    void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+    void Paint(TPainter& painter) override;
+
+private:
+    TPicture picture_;
+    std::unique_ptr<TCanvas> canvas_;
+    int bitmapWidth_ = 0;
+    int bitmapHeight_ = 0;
+    bool scaling_ = false;
+};

@@ -1,0 +1,17 @@
+// Drawing helpers built on the painter's primitives.
+#include "Painter.h"
+
+void TPainter::FrameRect(const TRect& r, TColor color)
+{
+    DrawEdge(*this, r, color, color);
+}
+
+void DrawEdge(TPainter& painter, const TRect& r, TColor topLeft, TColor bottomRight)
+{
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return;
+    painter.FillRect({r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
+    painter.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);
+    painter.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottomRight);
+    painter.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight);
+}

@@ -1,0 +1,54 @@
+// The drawing interface every backend gives: rectangles, lines, points, text
+// and bitmaps, in coordinates relative to a movable origin.
+#pragma once
+
+#include "Types.h"
+
+#include <string_view>
+
+class TBitmap;
+
+class TTextMetrics {
+public:
+    virtual ~TTextMetrics() = default;
+    virtual int TextWidth(const TFont& font, std::string_view text) const = 0;
+    // Height of one line of text: ascent plus descent.
+    virtual int LineHeight(const TFont& font) const = 0;
+};
+
+class TPainter {
+public:
+    explicit TPainter(const TTextMetrics& metrics) : metrics_(metrics) {}
+    virtual ~TPainter() = default;
+
+    const TTextMetrics& Metrics() const { return metrics_; }
+    TPoint Origin() const { return origin_; }
+    void SetOrigin(TPoint origin) { origin_ = origin; }
+
+    void FillRect(const TRect& r, TColor color) { DoFillRect(Moved(r), color); }
+    // A one-pixel outline just inside r.
+    void FrameRect(const TRect& r, TColor color);
+    void Line(TPoint from, TPoint to, TColor color) { DoLine(Moved(from), Moved(to), color); }
+    void Point(int x, int y, TColor color) { DoPoint(x + origin_.X, y + origin_.Y, color); }
+    // (x, y) is the top-left corner of the line box; the font gives the colour.
+    void Text(int x, int y, std::string_view text, const TFont& font) { DoText(x + origin_.X, y + origin_.Y, text, font); }
+    // Draws the bitmap scaled to fill dest.
+    void Blit(const TBitmap& bitmap, const TRect& dest) { DoBlit(bitmap, Moved(dest)); }
+
+protected:
+    virtual void DoFillRect(const TRect& r, TColor color) = 0;
+    virtual void DoLine(TPoint from, TPoint to, TColor color) = 0;
+    virtual void DoPoint(int x, int y, TColor color) = 0;
+    virtual void DoText(int x, int y, std::string_view text, const TFont& font) = 0;
+    virtual void DoBlit(const TBitmap& bitmap, const TRect& dest) = 0;
+
+private:
+    TRect Moved(const TRect& r) const { return {r.Left + origin_.X, r.Top + origin_.Y, r.Right + origin_.X, r.Bottom + origin_.Y}; }
+    TPoint Moved(TPoint p) const { return {p.X + origin_.X, p.Y + origin_.Y}; }
+
+    const TTextMetrics& metrics_;
+    TPoint origin_;
+};
+
+// Raised or sunken one-pixel edges around r; two calls make a classic 3-D frame.
+void DrawEdge(TPainter& painter, const TRect& r, TColor topLeft, TColor bottomRight);

@@ -1,0 +1,59 @@
+// What a backend gives the portable core: windows, events and text metrics.
+// The X11 backend and the in-memory backend each define CreatePlatform; the
+// one linked in is the one used.
+#pragma once
+
+#include "Painter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm;
+
+enum class TKey { NoKey, Tab, Space, Enter, Escape, Other };
+
+struct TEvent {
+    enum class Kind {
+        MouseDown, // left button, at (X, Y) in the form's client area
+        MouseUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        Close, // the window manager asks the form to close
+        Call, // run Call (scripted work; the in-memory backend's probes)
+    };
+    Kind Type = Kind::Call;
+    TForm* Form = nullptr;
+    int X = 0;
+    int Y = 0;
+    TKey Key = TKey::NoKey;
+    bool Shift = false;
+    std::function<void()> Call;
+};
+
+class TNativeWindow {
+public:
+    virtual ~TNativeWindow() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Drawing goes to an off-screen buffer; EndPaint puts it on screen.
+    virtual TPainter& BeginPaint() = 0;
+    virtual void EndPaint() = 0;
+};
+
+class TPlatform : public TTextMetrics {
+public:
+    // The window for form, at its bounds, with its caption, border and owner.
+    virtual std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) = 0;
+    // True when an event can be had without waiting.
+    virtual bool Pending() = 0;
+    // Waits for the next event; false when no event will come any more.
+    virtual bool WaitEvent(TEvent& event) = 0;
+    // The screen's resolution, for scaling layouts made at another one.
+    virtual int PixelsPerInch() const = 0;
+};
+
+// Opens the platform; throws Exception when it cannot (no display).
+std::unique_ptr<TPlatform> CreatePlatform();

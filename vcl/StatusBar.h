@@ -1,0 +1,24 @@
+// A bar along the bottom of a form showing one line of text in a sunken panel.
+#pragma once
+
+#include "Control.h"
+
+class TStatusBar : public TControl {
+public:
+    explicit TStatusBar(TComponent* owner);
+
+    bool SimplePanel() const { return simplePanel_; }
+    void SetSimplePanel(bool v);
+    const std::string& SimpleText() const { return simpleText_; }
+    void SetSimpleText(const std::string& text);
+    bool SizeGrip() const { return sizeGrip_; }
+    void SetSizeGrip(bool v);
+
+protected:
+    void Paint(TPainter& painter) override;
+
+private:
+    bool simplePanel_ = false;
+    std::string simpleText_;
+    bool sizeGrip_ = true;
+};

@@ -1,0 +1,142 @@
+// The in-memory backend's windows, painter and event script.
+#include "MemoryPlatform.h"
+
+#include "Form.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+class MemoryPainter : public TPainter {
+public:
+    MemoryPainter(const TTextMetrics& metrics, MemoryWindow& window) : TPainter(metrics), window_(window) {}
+
+protected:
+    void DoFillRect(const TRect& r, TColor color) override
+    {
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                DoPoint(x, y, color);
+    }
+    void DoLine(TPoint a, TPoint b, TColor color) override
+    {
+        // Bresenham, both ends drawn.
+        int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
+        int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1, err = dx + dy;
+        for (;;) {
+            DoPoint(a.X, a.Y, color);
+            if (a.X == b.X && a.Y == b.Y)
+                return;
+            int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; a.X += sx; }
+            if (e2 <= dx) { err += dx; a.Y += sy; }
+        }
+    }
+    void DoPoint(int x, int y, TColor color) override
+    {
+        TBitmap& s = window_.Screen;
+        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height())
+            s.SetPixel(x, y, color);
+    }
+    void DoText(int x, int y, std::string_view text, const TFont&) override
+    {
+        window_.Texts.push_back({x, y, std::string(text)});
+    }
+    void DoBlit(const TBitmap& b, const TRect& dest) override
+    {
+        if (b.Width() == 0 || b.Height() == 0)
+            return;
+        for (int y = 0; y < dest.Height(); ++y)
+            for (int x = 0; x < dest.Width(); ++x)
+                DoPoint(dest.Left + x, dest.Top + y,
+                        b.Pixel(x * b.Width() / dest.Width(), y * b.Height() / dest.Height()));
+    }
+
+private:
+    MemoryWindow& window_;
+};
+
+} // namespace
+
+std::unique_ptr<TPlatform> CreatePlatform()
+{
+    return std::make_unique<MemoryPlatform>();
+}
+
+MemoryWindow::MemoryWindow(TForm& form) : Form(form), Caption(form.Caption()) {}
+
+MemoryWindow::~MemoryWindow()
+{
+    auto& windows = static_cast<MemoryPlatform&>(*Form.Application().Platform()).Windows;
+    windows.erase(std::find(windows.begin(), windows.end(), this));
+}
+
+TPainter& MemoryWindow::BeginPaint()
+{
+    if (Screen.Width() != Form.ClientWidth() || Screen.Height() != Form.ClientHeight())
+        Screen = TBitmap(Form.ClientWidth(), Form.ClientHeight(), 0);
+    Texts.clear();
+    if (!painter_)
+        painter_ = std::make_unique<MemoryPainter>(*Form.Application().Platform(), *this);
+    return *painter_;
+}
+
+MemoryPlatform& MemoryPlatform::Of(TApplication& application)
+{
+    return static_cast<MemoryPlatform&>(application.RequirePlatform());
+}
+
+std::unique_ptr<TNativeWindow> MemoryPlatform::CreateWindow(TForm& form)
+{
+    auto window = std::make_unique<MemoryWindow>(form);
+    Windows.push_back(window.get());
+    return window;
+}
+
+bool MemoryPlatform::WaitEvent(TEvent& event)
+{
+    if (script_.empty())
+        return false;
+    event = std::move(script_.front());
+    script_.pop_front();
+    return true;
+}
+
+int MemoryPlatform::TextWidth(const TFont&, std::string_view text) const
+{
+    return 6 * static_cast<int>(text.size());
+}
+
+int MemoryPlatform::LineHeight(const TFont&) const
+{
+    return 13;
+}
+
+void MemoryPlatform::Click(TControl& control)
+{
+    TForm* form = control.Form();
+    TPoint o = control.FormOrigin();
+    int x = o.X + control.Width() / 2, y = o.Y + control.Height() / 2;
+    Push({TEvent::Kind::MouseDown, form, x, y, TKey::NoKey, false, {}});
+    Push({TEvent::Kind::MouseUp, form, x, y, TKey::NoKey, false, {}});
+}
+
+void MemoryPlatform::Key(TForm& form, TKey key, bool shift)
+{
+    Push({TEvent::Kind::KeyDown, &form, 0, 0, key, shift, {}});
+    Push({TEvent::Kind::KeyUp, &form, 0, 0, key, shift, {}});
+}
+
+void MemoryPlatform::Call(std::function<void()> call)
+{
+    Push({TEvent::Kind::Call, nullptr, 0, 0, TKey::NoKey, false, std::move(call)});
+}
+
+MemoryWindow* MemoryPlatform::WindowOf(const TForm& form) const
+{
+    for (MemoryWindow* w : Windows)
+        if (&w->Form == &form)
+            return w;
+    return nullptr;
+}

@@ -1,0 +1,165 @@
+// Text through Xft; rectangles, lines and points through the GC; bitmaps as XImages.
+#include "X11Drawing.h"
+
+#include "Exception.h"
+#include "Graphics.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+X11Fonts::~X11Fonts()
+{
+    for (auto& [key, font] : cache_)
+        XftFontClose(platform_.Dpy(), font);
+}
+
+XftFont* X11Fonts::Get(const TFont& font)
+{
+    std::pair<std::string, int> key{font.Name, font.PixelSize()};
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second;
+    // Arial comes second: fontconfig maps it to a metric-compatible face
+    // (Liberation Sans) when the first family is missing, so captions keep
+    // the widths the layout was made for.
+    XftFont* face = XftFontOpen(platform_.Dpy(), platform_.Screen(), XFT_FAMILY, XftTypeString, font.Name.c_str(),
+                                XFT_FAMILY, XftTypeString, "Arial", XFT_FAMILY, XftTypeString, "Liberation Sans",
+                                XFT_FAMILY, XftTypeString, "sans-serif", XFT_PIXEL_SIZE, XftTypeDouble,
+                                static_cast<double>(key.second > 0 ? key.second : 1), nullptr);
+    if (!face)
+        throw Exception("no font matches " + font.Name);
+    cache_.emplace(key, face);
+    return face;
+}
+
+int X11Fonts::TextWidth(const TFont& font, std::string_view text)
+{
+    XGlyphInfo extents;
+    XftTextExtentsUtf8(platform_.Dpy(), Get(font), reinterpret_cast<const FcChar8*>(text.data()),
+                       static_cast<int>(text.size()), &extents);
+    return extents.xOff;
+}
+
+int X11Fonts::LineHeight(const TFont& font)
+{
+    XftFont* face = Get(font);
+    return face->ascent + face->descent;
+}
+
+namespace {
+
+class X11Painter : public TPainter {
+public:
+    X11Painter(X11Platform& platform, Drawable target, GC gc)
+        : TPainter(platform), platform_(platform), target_(target), gc_(gc)
+    {
+        Display* dpy = platform.Dpy();
+        int screen = platform.Screen();
+        draw_ = XftDrawCreate(dpy, target, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen));
+    }
+    ~X11Painter() override
+    {
+        XftDrawDestroy(draw_);
+        if (image_) {
+            image_->data = nullptr; // the pixels belong to scratch_
+            XDestroyImage(image_);
+        }
+    }
+
+protected:
+    void DoFillRect(const TRect& r, TColor color) override
+    {
+        if (r.Width() <= 0 || r.Height() <= 0)
+            return;
+        SetColor(color);
+        XFillRectangle(platform_.Dpy(), target_, gc_, r.Left, r.Top, static_cast<unsigned>(r.Width()),
+                       static_cast<unsigned>(r.Height()));
+    }
+    void DoLine(TPoint a, TPoint b, TColor color) override
+    {
+        SetColor(color);
+        XDrawLine(platform_.Dpy(), target_, gc_, a.X, a.Y, b.X, b.Y);
+        XDrawPoint(platform_.Dpy(), target_, gc_, b.X, b.Y); // include the last point, like FillRect's edges
+    }
+    void DoPoint(int x, int y, TColor color) override
+    {
+        SetColor(color);
+        XDrawPoint(platform_.Dpy(), target_, gc_, x, y);
+    }
+    void DoText(int x, int y, std::string_view text, const TFont& font) override
+    {
+        XftFont* face = platform_.Fonts().Get(font);
+        XRenderColor rc{static_cast<unsigned short>(((font.Color >> 16) & 0xFF) * 0x101),
+                        static_cast<unsigned short>(((font.Color >> 8) & 0xFF) * 0x101),
+                        static_cast<unsigned short>((font.Color & 0xFF) * 0x101), 0xFFFF};
+        XftColor color;
+        Display* dpy = platform_.Dpy();
+        int screen = platform_.Screen();
+        XftColorAllocValue(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &rc, &color);
+        XftDrawStringUtf8(draw_, &color, face, x, y + face->ascent, reinterpret_cast<const FcChar8*>(text.data()),
+                          static_cast<int>(text.size()));
+        XftColorFree(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &color);
+    }
+    void DoBlit(const TBitmap& bitmap, const TRect& dest) override
+    {
+        int w = dest.Width(), h = dest.Height();
+        if (w <= 0 || h <= 0 || bitmap.Width() == 0 || bitmap.Height() == 0)
+            return;
+        Display* dpy = platform_.Dpy();
+        Visual* visual = DefaultVisual(dpy, platform_.Screen());
+        bool native = DefaultDepth(dpy, platform_.Screen()) >= 24 && visual->red_mask == 0xFF0000
+            && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        const std::uint32_t* pixels = bitmap.Data();
+        if (w != bitmap.Width() || h != bitmap.Height() || !native) {
+            // Scaled to fill, nearest pixel; converted when the visual differs.
+            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (int y = 0; y < h; ++y) {
+                const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
+                for (int x = 0; x < w; ++x) {
+                    TColor c = row[x * bitmap.Width() / w];
+                    scratch_[static_cast<std::size_t>(y) * w + x] = native ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
+                }
+            }
+            pixels = scratch_.data();
+        }
+        if (!image_ || image_->width != w || image_->height != h) {
+            if (image_) {
+                image_->data = nullptr;
+                XDestroyImage(image_);
+            }
+            image_ = XCreateImage(dpy, visual, static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())), ZPixmap, 0,
+                                  nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
+            if (!image_)
+                throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
+        }
+        // XPutImage only reads the pixels; the image never owns them.
+        image_->data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+        XPutImage(dpy, target_, gc_, image_, 0, 0, dest.Left, dest.Top, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        image_->data = nullptr;
+    }
+
+private:
+    void SetColor(TColor color)
+    {
+        if (color != current_) {
+            XSetForeground(platform_.Dpy(), gc_, platform_.PixelOf(color));
+            current_ = color;
+        }
+    }
+
+    X11Platform& platform_;
+    Drawable target_;
+    GC gc_;
+    XftDraw* draw_ = nullptr;
+    XImage* image_ = nullptr;
+    std::vector<std::uint32_t> scratch_;
+    TColor current_ = 0xFFFFFFFFu;
+};
+
+} // namespace
+
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc)
+{
+    return std::make_unique<X11Painter>(platform, target, gc);
+}

@@ -1,0 +1,27 @@
+// Fonts and painting on X pixmaps. X11Drawing.cpp is the one file that uses Xft.
+#pragma once
+
+#include "X11Platform.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct _XftFont;
+
+class X11Fonts {
+public:
+    explicit X11Fonts(X11Platform& platform) : platform_(platform) {}
+    ~X11Fonts();
+    // The face fontconfig matches for font, at its pixel size. A family that is
+    // not installed falls back to one with the same metrics where there is one.
+    _XftFont* Get(const TFont& font);
+    int TextWidth(const TFont& font, std::string_view text);
+    int LineHeight(const TFont& font);
+
+private:
+    X11Platform& platform_;
+    std::map<std::pair<std::string, int>, _XftFont*> cache_;
+};
+
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc);

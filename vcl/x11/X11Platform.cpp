@@ -1,0 +1,213 @@
+// The X connection and the event loop's source: X events become the core's events.
+#include "X11Platform.h"
+
+#include "Exception.h"
+#include "Form.h"
+#include "X11Drawing.h"
+#include "X11Window.h"
+
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+char displayName[256];
+
+// Xlib calls this when the connection breaks; it must not return.
+int ConnectionLost(Display*)
+{
+    std::fprintf(stderr, "%s: lost the connection to the X server on display \"%s\"\n",
+                 program_invocation_short_name, displayName);
+    std::_Exit(1);
+}
+
+int ReadDpi(Display* dpy)
+{
+    const char* resources = XResourceManagerString(dpy);
+    if (!resources)
+        return 96;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    int dpi = 96;
+    char* type = nullptr;
+    XrmValue value;
+    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        double parsed = std::atof(value.addr);
+        if (parsed >= 24 && parsed <= 960)
+            dpi = static_cast<int>(std::lround(parsed));
+    }
+    if (db)
+        XrmDestroyDatabase(db);
+    return dpi;
+}
+
+int MaskShift(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+std::unique_ptr<TPlatform> CreatePlatform()
+{
+    return std::make_unique<X11Platform>();
+}
+
+const X11Platform::HandlerTable X11Platform::handlers = [] {
+    HandlerTable table{};
+    table[ButtonPress] = &X11Platform::OnButton;
+    table[ButtonRelease] = &X11Platform::OnButton;
+    table[MotionNotify] = &X11Platform::OnMotion;
+    table[KeyPress] = &X11Platform::OnKey;
+    table[KeyRelease] = &X11Platform::OnKey;
+    table[Expose] = &X11Platform::OnExpose;
+    table[ClientMessage] = &X11Platform::OnClientMessage;
+    return table;
+}();
+
+X11Platform::X11Platform()
+{
+    const char* name = XDisplayName(nullptr);
+    std::snprintf(displayName, sizeof displayName, "%s", name ? name : "");
+    display_ = XOpenDisplay(nullptr);
+    if (!display_)
+        throw Exception(std::string("cannot open the X display \"") + displayName
+                        + "\" (is DISPLAY set and the X server running?)");
+    XSetIOErrorHandler(ConnectionLost);
+    screen_ = DefaultScreen(display_);
+    ppi_ = ReadDpi(display_);
+    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
+                           "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL"};
+    static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
+    XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
+                 reinterpret_cast<Atom*>(&atoms_));
+    fonts_ = std::make_unique<X11Fonts>(*this);
+}
+
+X11Platform::~X11Platform()
+{
+    fonts_.reset();
+    XCloseDisplay(display_);
+}
+
+std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(TForm& form)
+{
+    return std::make_unique<X11Window>(*this, form);
+}
+
+X11Window* X11Platform::WindowOf(const TForm& form) const
+{
+    for (const auto& [id, window] : windows_)
+        if (&window->Form() == &form)
+            return window;
+    return nullptr;
+}
+
+unsigned long X11Platform::PixelOf(TColor color) const
+{
+    Visual* v = DefaultVisual(display_, screen_);
+    auto channel = [](unsigned long value, unsigned long mask) {
+        int shift = MaskShift(mask);
+        unsigned long max = mask >> shift;
+        return ((value * max + 127) / 255) << shift;
+    };
+    return channel((color >> 16) & 0xFF, v->red_mask) | channel((color >> 8) & 0xFF, v->green_mask)
+        | channel(color & 0xFF, v->blue_mask);
+}
+
+int X11Platform::TextWidth(const TFont& font, std::string_view text) const
+{
+    return fonts_->TextWidth(font, text);
+}
+
+int X11Platform::LineHeight(const TFont& font) const
+{
+    return fonts_->LineHeight(font);
+}
+
+bool X11Platform::Pending()
+{
+    return XPending(display_) > 0;
+}
+
+bool X11Platform::WaitEvent(TEvent& event)
+{
+    for (;;) {
+        XEvent x;
+        XNextEvent(display_, &x);
+        if (x.type < 0 || x.type >= LASTEvent || !handlers[x.type])
+            continue;
+        auto it = windows_.find(x.xany.window);
+        if (it == windows_.end())
+            continue; // a window already gone
+        event = TEvent{};
+        event.Form = &it->second->Form();
+        if ((this->*handlers[x.type])(x, event))
+            return true;
+    }
+}
+
+bool X11Platform::OnButton(XEvent& x, TEvent& e)
+{
+    if (x.xbutton.button != Button1)
+        return false;
+    e.Type = x.type == ButtonPress ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp;
+    e.X = x.xbutton.x;
+    e.Y = x.xbutton.y;
+    return true;
+}
+
+bool X11Platform::OnMotion(XEvent& x, TEvent& e)
+{
+    // Only the latest position matters.
+    while (XCheckTypedWindowEvent(display_, x.xmotion.window, MotionNotify, &x)) {
+    }
+    e.Type = TEvent::Kind::MouseMove;
+    e.X = x.xmotion.x;
+    e.Y = x.xmotion.y;
+    return true;
+}
+
+bool X11Platform::OnKey(XEvent& x, TEvent& e)
+{
+    KeySym sym = XLookupKeysym(&x.xkey, 0);
+    e.Type = x.type == KeyPress ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp;
+    e.Shift = (x.xkey.state & ShiftMask) != 0;
+    switch (sym) {
+    case XK_Tab: case XK_ISO_Left_Tab: e.Key = TKey::Tab; break;
+    case XK_space: e.Key = TKey::Space; break;
+    case XK_Return: case XK_KP_Enter: e.Key = TKey::Enter; break;
+    case XK_Escape: e.Key = TKey::Escape; break;
+    default: e.Key = TKey::Other; break;
+    }
+    return true;
+}
+
+bool X11Platform::OnExpose(XEvent& x, TEvent&)
+{
+    windows_[x.xexpose.window]->Copy(x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height);
+    return false;
+}
+
+bool X11Platform::OnClientMessage(XEvent& x, TEvent& e)
+{
+    if (x.xclient.message_type != atoms_.WmProtocols
+        || static_cast<Atom>(x.xclient.data.l[0]) != atoms_.WmDeleteWindow)
+        return false;
+    e.Type = TEvent::Kind::Close;
+    return true;
+}

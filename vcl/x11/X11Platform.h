@@ -1,0 +1,58 @@
+// The X11 backend's shared state: the connection, its atoms, fonts and windows.
+#pragma once
+
+#include "Platform.h"
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <map>
+#include <memory>
+
+class X11Fonts;
+class X11Window;
+
+struct X11Atoms {
+    Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
+        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal;
+};
+
+class X11Platform : public TPlatform {
+public:
+    X11Platform();
+    ~X11Platform() override;
+
+    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
+    bool Pending() override;
+    bool WaitEvent(TEvent& event) override;
+    int PixelsPerInch() const override { return ppi_; }
+    int TextWidth(const TFont& font, std::string_view text) const override;
+    int LineHeight(const TFont& font) const override;
+
+    Display* Dpy() const { return display_; }
+    int Screen() const { return screen_; }
+    const X11Atoms& Atoms() const { return atoms_; }
+    X11Fonts& Fonts() const { return *fonts_; }
+    unsigned long PixelOf(TColor color) const;
+    X11Window* WindowOf(const TForm& form) const;
+    void Register(Window id, X11Window* window) { windows_[id] = window; }
+    void Unregister(Window id) { windows_.erase(id); }
+
+private:
+    // One function an X event type; a type with none is ignored on purpose.
+    using Handler = bool (X11Platform::*)(XEvent&, TEvent&);
+    bool OnButton(XEvent& x, TEvent& e);
+    bool OnMotion(XEvent& x, TEvent& e);
+    bool OnKey(XEvent& x, TEvent& e);
+    bool OnExpose(XEvent& x, TEvent& e);
+    bool OnClientMessage(XEvent& x, TEvent& e);
+    using HandlerTable = std::array<Handler, LASTEvent>;
+    static const HandlerTable handlers;
+
+    Display* display_ = nullptr;
+    int screen_ = 0;
+    int ppi_ = 96;
+    X11Atoms atoms_{};
+    std::unique_ptr<X11Fonts> fonts_;
+    std::map<Window, X11Window*> windows_;
+};

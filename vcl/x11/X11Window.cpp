@@ -1,0 +1,195 @@
+// Top-level windows: frame hints for the window manager, and the pixmap that
+// all painting goes into, copied to the screen after painting and on Expose.
+#include "X11Window.h"
+
+#include "Application.h"
+#include "Form.h"
+#include "X11Drawing.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cctype>
+#include <unistd.h>
+
+namespace {
+
+// The Motif hints the window managers read for which frame parts and functions to give.
+struct MotifWmHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long MwmHintsFunctions = 1, MwmHintsDecorations = 2;
+constexpr unsigned long MwmFuncAll = 1, MwmFuncMove = 4, MwmFuncClose = 32;
+constexpr unsigned long MwmDecorAll = 1, MwmDecorBorder = 2, MwmDecorTitle = 8, MwmDecorMenu = 16;
+
+void SetAtomProperty(Display* dpy, Window w, Atom property, Atom value)
+{
+    XChangeProperty(dpy, w, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+}
+
+void SetUtf8Property(Display* dpy, Window w, Atom property, Atom utf8, const std::string& text)
+{
+    XChangeProperty(dpy, w, property, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+}
+
+} // namespace
+
+X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), form_(form)
+{
+    Display* dpy = platform.Dpy();
+    int screen = platform.Screen();
+    int x = form.Left(), y = form.Top();
+    if (form.Position() == TFormPosition::ScreenCenter) {
+        x = (DisplayWidth(dpy, screen) - form.Width()) / 2;
+        y = (DisplayHeight(dpy, screen) - form.Height()) / 2;
+    }
+    XSetWindowAttributes attributes{};
+    // No background: the server would clear exposed areas before we copy, and flicker.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask | KeyPressMask
+        | KeyReleaseMask | StructureNotifyMask;
+    window_ = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(std::max(form.Width(), 1)),
+                            static_cast<unsigned>(std::max(form.Height(), 1)), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    gc_ = XCreateGC(dpy, window_, 0, nullptr);
+    platform.Register(window_, this);
+    SetFrameHints(form);
+    SetCaption(form.Caption());
+    EnsurePixmap();
+}
+
+X11Window::~X11Window()
+{
+    Display* dpy = platform_.Dpy();
+    painter_.reset();
+    platform_.Unregister(window_);
+    if (pixmap_)
+        XFreePixmap(dpy, pixmap_);
+    XFreeGC(dpy, gc_);
+    XDestroyWindow(dpy, window_);
+    XFlush(dpy);
+}
+
+void X11Window::SetFrameHints(const TForm& form)
+{
+    Display* dpy = platform_.Dpy();
+    const X11Atoms& atoms = platform_.Atoms();
+    const TApplication& app = form.Application();
+    bool fixed = form.BorderStyle() != TBorderStyle::Sizeable;
+
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = PPosition | USPosition | PSize;
+    size->x = form.Left();
+    size->y = form.Top();
+    size->width = form.Width();
+    size->height = form.Height();
+    if (fixed) {
+        size->flags |= PMinSize | PMaxSize;
+        size->min_width = size->max_width = form.Width();
+        size->min_height = size->max_height = form.Height();
+    }
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+
+    // WM_CLASS names the program: "skelmira", "Skelmira" for the title "Skelmira".
+    std::string className = app.Title().empty() ? "Vcl" : app.Title();
+    std::string instanceName = className;
+    for (char& c : instanceName)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    XClassHint* classHint = XAllocClassHint();
+    classHint->res_name = instanceName.data();
+    classHint->res_class = className.data();
+    XSetWMProperties(dpy, window_, nullptr, nullptr, nullptr, 0, size, wm, classHint);
+    XFree(size);
+    XFree(wm);
+    XFree(classHint);
+
+    Atom protocols[] = {atoms.WmDeleteWindow};
+    XSetWMProtocols(dpy, window_, protocols, 1);
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(dpy, window_, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    // The taskbar shows the application's title.
+    SetUtf8Property(dpy, window_, atoms.NetWmIconName, atoms.Utf8String, app.Title());
+    XSetIconName(dpy, window_, app.Title().c_str());
+
+    MotifWmHints motif{MwmHintsFunctions | MwmHintsDecorations, MwmFuncAll, MwmDecorAll, 0, 0};
+    if (fixed) {
+        motif.functions = MwmFuncMove | (form.SystemMenu() ? MwmFuncClose : 0);
+        motif.decorations = MwmDecorBorder | MwmDecorTitle | (form.SystemMenu() ? MwmDecorMenu : 0);
+    }
+    XChangeProperty(dpy, window_, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&motif), 5);
+
+    // Any form but the main one is a dialog over it (the error box is modal to it).
+    TForm* main = app.MainForm();
+    if (main && main != &form) {
+        if (X11Window* owner = platform_.WindowOf(*main))
+            XSetTransientForHint(dpy, window_, owner->Id());
+        SetAtomProperty(dpy, window_, atoms.NetWmWindowType, atoms.NetWmWindowTypeDialog);
+        if (app.ModalForm() == &form)
+            SetAtomProperty(dpy, window_, atoms.NetWmState, atoms.NetWmStateModal);
+    }
+}
+
+void X11Window::SetCaption(const std::string& caption)
+{
+    Display* dpy = platform_.Dpy();
+    XStoreName(dpy, window_, caption.c_str());
+    SetUtf8Property(dpy, window_, platform_.Atoms().NetWmName, platform_.Atoms().Utf8String, caption);
+}
+
+void X11Window::Show()
+{
+    XMapRaised(platform_.Dpy(), window_);
+    XFlush(platform_.Dpy());
+}
+
+void X11Window::Hide()
+{
+    XUnmapWindow(platform_.Dpy(), window_);
+    XFlush(platform_.Dpy());
+}
+
+void X11Window::EnsurePixmap()
+{
+    int w = std::max(form_.Width(), 1), h = std::max(form_.Height(), 1);
+    if (pixmap_ && w == pixmapWidth_ && h == pixmapHeight_)
+        return;
+    Display* dpy = platform_.Dpy();
+    painter_.reset();
+    if (pixmap_)
+        XFreePixmap(dpy, pixmap_);
+    pixmap_ = XCreatePixmap(dpy, window_, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
+    pixmapWidth_ = w;
+    pixmapHeight_ = h;
+    XSetForeground(dpy, gc_, platform_.PixelOf(form_.Color()));
+    XFillRectangle(dpy, pixmap_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+TPainter& X11Window::BeginPaint()
+{
+    EnsurePixmap();
+    if (!painter_)
+        painter_ = MakeX11Painter(platform_, pixmap_, gc_);
+    return *painter_;
+}
+
+void X11Window::EndPaint()
+{
+    Copy(0, 0, pixmapWidth_, pixmapHeight_);
+    XFlush(platform_.Dpy());
+}
+
+void X11Window::Copy(int x, int y, int width, int height)
+{
+    XCopyArea(platform_.Dpy(), pixmap_, window_, gc_, x, y, static_cast<unsigned>(width),
+              static_cast<unsigned>(height), x, y);
+}
