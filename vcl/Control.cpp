@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <algorithm>
+#include <cmath>
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
@@ -160,7 +161,7 @@ bool TControl::Focused()
 
 void TControl::ScaleBy(int num, int den)
 {
-    auto scale = [&](int v) { return static_cast<int>((static_cast<long long>(v) * num + den / 2) / den); };
+    auto scale = [&](int v) { return static_cast<int>(std::llround(static_cast<double>(v) * num / den)); };
     SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
     font_.Height = scale(font_.Height);
     for (TControl* child : controls_)

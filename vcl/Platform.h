@@ -21,7 +21,7 @@ struct TEvent {
         KeyDown,
         KeyUp,
         Close, // the window manager asks the form to close
-        Call, // run Call (scripted work; the in-memory backend's probes)
+        Call, // run Call (scripted work, probes); without one it only wakes the loop
     };
     Kind Type = Kind::Call;
     TForm* Form = nullptr;
@@ -50,6 +50,8 @@ public:
     // True when an event can be had without waiting.
     virtual bool Pending() = 0;
     // Waits for the next event; false when no event will come any more.
+    // A backend that consumed events of its own returns an empty Call before
+    // it would block, so the loop gets to paint.
     virtual bool WaitEvent(TEvent& event) = 0;
     // The screen's resolution, for scaling layouts made at another one.
     virtual int PixelsPerInch() const = 0;

@@ -149,15 +149,21 @@ bool X11Platform::WaitEvent(TEvent& event)
     for (;;) {
         XEvent x;
         XNextEvent(display_, &x);
-        if (x.type < 0 || x.type >= LASTEvent || !handlers[x.type])
-            continue;
-        auto it = windows_.find(x.xany.window);
-        if (it == windows_.end())
-            continue; // a window already gone
+        auto it = windows_.end();
+        if (x.type >= 0 && x.type < LASTEvent && handlers[x.type])
+            it = windows_.find(x.xany.window); // else ignored on purpose
         event = TEvent{};
-        event.Form = &it->second->Form();
-        if ((this->*handlers[x.type])(x, event))
+        if (it != windows_.end()) {
+            event.Form = &it->second->Form();
+            if ((this->*handlers[x.type])(x, event))
+                return true;
+        }
+        // Nothing for the core, and nothing more queued: hand back an empty
+        // call so that the loop can paint before it waits again.
+        if (XPending(display_) == 0) {
+            event = TEvent{};
             return true;
+        }
     }
 }
 

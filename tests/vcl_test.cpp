@@ -1,0 +1,487 @@
+// The component layer on the in-memory backend: ownership, the layout
+// reader, events, painting and the error box.
+#include "Application.h"
+#include "Button.h"
+#include "ErrorBox.h"
+#include "Image.h"
+#include "Label.h"
+#include "MemoryPlatform.h"
+#include "Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace {
+
+std::unique_ptr<TApplication> MakeApplication()
+{
+    auto app = std::make_unique<TApplication>(CreatePlatform());
+    app->SetTitle("Tester");
+    return app;
+}
+
+// A form with a few published members and handlers, loaded from text.
+class TTestForm : public TForm {
+public:
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TLabel* Label1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TImage* Image1 = nullptr;
+    std::vector<std::string> Log;
+    bool Constructed = false;
+    bool ConstructedWhenCreated = false;
+
+    TTestForm(TComponent* owner, std::string_view layout) : TForm(owner)
+    {
+        Publish("Button1", Button1);
+        Publish("Button2", Button2);
+        Publish("Label1", Label1);
+        Publish("Panel1", Panel1);
+        Publish("Image1", Image1);
+        Publish("Button1Click", &TTestForm::Button1Click);
+        Publish("Button2Click", &TTestForm::Button2Click);
+        Publish("FormCreate", &TTestForm::FormCreate);
+        LoadLayout(layout);
+        Constructed = true;
+    }
+    const char* ClassName() const override { return "TTestForm"; }
+
+    void Button1Click(TObject* sender)
+    {
+        Log.push_back(sender == Button1 ? "Button1Click(Button1)" : "Button1Click(?)");
+        if (Throw)
+            Throw();
+    }
+    void Button2Click(TObject*) { Log.push_back("Button2Click"); }
+    void FormCreate(TObject*) { ConstructedWhenCreated = Constructed; }
+
+    std::function<void()> Throw;
+};
+
+const char* const TestLayout = R"(object Form1: TTestForm
+  Left = 10
+  Top = 20
+  ClientWidth = 200
+  ClientHeight = 120
+  Caption = 'Test'
+  BorderStyle = bsDialog
+  OnCreate = FormCreate
+  object Button1: TButton
+    Left = 10
+    Top = 10
+    Width = 60
+    Height = 20
+    Caption = 'One'
+    TabOrder = 1
+    OnClick = Button1Click
+  end
+  object Button2: TButton
+    Left = 100
+    Top = 10
+    Width = 60
+    Height = 20
+    Caption = 'Two'
+    TabOrder = 0
+    OnClick = Button2Click
+  end
+  object Label1: TLabel
+    Left = 100
+    Top = 40
+    Width = 90
+    Height = 13
+    Alignment = taRightJustify
+    Caption = 'Count: 0' // right edge at 190
+  end
+  object Panel1: TPanel
+    Left = 10
+    Top = 60
+    Width = 14
+    Height = 14
+    BevelOuter = bvRaised
+    BevelInner = bvLowered
+    Color = clWhite
+    object Image1: TImage
+      Left = 2
+      Top = 2
+      Width = 10
+      Height = 10
+    end
+  end
+end
+)";
+
+// CreateForm constructs with the owner alone; the layout to load rides along here.
+std::string_view nextLayout;
+
+struct TLoadedTestForm : TTestForm {
+    explicit TLoadedTestForm(TComponent* owner) : TTestForm(owner, nextLayout) {}
+};
+
+TTestForm* CreateTestForm(TApplication& app, std::string_view layout = TestLayout)
+{
+    nextLayout = layout;
+    TLoadedTestForm* form = nullptr;
+    app.CreateForm(form);
+    return form;
+}
+
+// Components that note their own destruction.
+struct Noted : TComponent {
+    Noted(TComponent* owner, std::string name, std::vector<std::string>& log) : TComponent(owner), log_(log)
+    {
+        SetName(std::move(name));
+    }
+    ~Noted() override { log_.push_back(Name()); }
+    std::vector<std::string>& log_;
+};
+
+TEST(Ownership, OwnerDestroysWhatItOwnsNewestFirst)
+{
+    std::vector<std::string> log;
+    auto* root = new Noted(nullptr, "root", log);
+    auto* a = new Noted(root, "a", log);
+    new Noted(a, "a1", log);
+    new Noted(root, "b", log);
+    auto* c = new Noted(root, "c", log);
+    delete c; // unlinks itself: the owner must not delete it again
+    EXPECT_EQ(root->Components().size(), 2u);
+    delete root;
+    // Each notes its death as its own destructor starts, before it destroys what it owns.
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "root", "b", "a", "a1"}));
+}
+
+TEST(Ownership, ADyingControlLeavesItsParentAndItsForm)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    form->SetActiveControl(form->Button1);
+    delete form->Button1;
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    EXPECT_EQ(form->Controls().size(), 3u);
+    delete form->Panel1; // its child loses its parent, not its life
+    EXPECT_EQ(form->Image1->Parent(), nullptr);
+    app.reset(); // the form and every remaining control go with it
+}
+
+struct LayoutFault {
+    const char* name;
+    std::string text;
+    int line;
+    const char* message;
+};
+
+std::string Wrap(const std::string& body)
+{
+    return "object Form1: TTestForm\n" + body + "end\n";
+}
+
+class LayoutErrors : public testing::TestWithParam<LayoutFault> {};
+
+TEST_P(LayoutErrors, NameTheLineAndTheItem)
+{
+    const LayoutFault& c = GetParam();
+    auto app = MakeApplication();
+    try {
+        CreateTestForm(*app, c.text);
+        FAIL() << "loaded without an error";
+    } catch (const ELayoutError& e) {
+        EXPECT_EQ(e.Line(), c.line) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(app->Components().empty()); // the half-made form is gone
+}
+
+const LayoutFault faults[] = {
+    {"UnknownClass", Wrap("  object Button1: TButon\n  end\n"), 2, "Button1: unknown class TButon"},
+    {"UnknownProperty", Wrap("  object Button1: TButton\n    Captoin = 'x'\n  end\n"), 3, "Button1.Captoin: unknown property"},
+    {"PropertyOfAnotherClass", Wrap("  object Button1: TButton\n    Alignment = taRightJustify\n  end\n"), 3,
+     "Button1.Alignment: unknown property"},
+    {"UnknownHandler", Wrap("  object Button1: TButton\n    OnClick = Buton1Click\n  end\n"), 3,
+     "Button1.OnClick: TTestForm has no handler Buton1Click"},
+    {"WrongKind", Wrap("  object Button1: TButton\n    Left = '12'\n  end\n"), 3, "Button1.Left: expects a number, not a string"},
+    {"UnknownEnum", Wrap("  BorderStyle = bsToolWindow\n"), 2, "Form1.BorderStyle: unknown value bsToolWindow"},
+    {"OutOfRange", Wrap("  ClientWidth = 99999\n"), 2, "Form1.ClientWidth: 99999 is outside"},
+    {"MissingMember", Wrap("  object Label9: TLabel\n  end\n"), 2, "Label9: TTestForm has no member Label9"},
+    {"MemberOfAnotherClass", Wrap("  object Button1: TLabel\n  end\n"), 2, "Button1: Button1 is not of the class"},
+    {"DuplicateName", Wrap("  object Button1: TButton\n  end\n  object Button1: TButton\n  end\n"), 4,
+     "Button1: a second control of that name"},
+    {"WrongRoot", "object Form1: TForm2\nend\n", 1, "the root object Form1 is a TForm2, but the form is a TTestForm"},
+    {"UnterminatedString", Wrap("  Caption = 'abc\n"), 2, "unterminated string"},
+    {"MissingEnd", "object Form1: TTestForm\n  Caption = 'x'\n", 3, "found the end of the text"},
+    {"TextAfterEnd", Wrap("") + "Caption = 'x'\n", 3, "text after the root object's end"},
+    {"StrayCharacter", Wrap("  Left = 1;\n"), 2, "unexpected character ';'"},
+    {"HugeNumber", Wrap("  Left = 99999999999999999999\n"), 2, "number too large"},
+    {"SetMemberUnknown", Wrap("  BorderIcons = [biSystemMenu, biMaximize]\n"), 2, "unsupported border icon biMaximize"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LayoutErrors, testing::ValuesIn(faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, CreatesBindsAndSetsByName)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    ASSERT_NE(form->Button1, nullptr);
+    EXPECT_EQ(form->Name(), "Form1");
+    EXPECT_EQ(form->Button1->Name(), "Button1");
+    EXPECT_EQ(form->Button1->BoundsRect(), (TRect{10, 10, 70, 30}));
+    EXPECT_EQ(form->Image1->Parent(), form->Panel1);
+    EXPECT_EQ(form->Image1->FormOrigin().X, 12);
+    EXPECT_EQ(form->Caption(), "Test");
+    EXPECT_EQ(form->ClientWidth(), 200);
+    EXPECT_EQ(form->Font().Height, -11);
+    EXPECT_EQ(form->Button1->Font().Name, "MS Sans Serif"); // parent font
+}
+
+TEST(Layout, CreationHandlerRunsAfterConstruction)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    EXPECT_TRUE(form->ConstructedWhenCreated);
+
+    std::string old = TestLayout;
+    old.insert(old.find("  OnCreate"), "  OldCreateOrder = True\n");
+    auto app2 = MakeApplication();
+    EXPECT_FALSE(CreateTestForm(*app2, old)->ConstructedWhenCreated);
+}
+
+TEST(Layout, ScalesToTheScreenResolution)
+{
+    auto app = MakeApplication();
+    MemoryPlatform::Of(*app).Ppi = 192;
+    TTestForm* form = CreateTestForm(*app);
+    EXPECT_EQ(form->Left(), 10); // the designed position stays
+    EXPECT_EQ(form->ClientWidth(), 400);
+    EXPECT_EQ(form->Button1->BoundsRect(), (TRect{20, 20, 140, 60}));
+    EXPECT_EQ(form->Font().Height, -22);
+    EXPECT_EQ(form->Image1->Width(), 20);
+    EXPECT_EQ(form->Image1->Canvas()->Pixel(9, 9), clWhite); // the bitmap keeps its designed 10 x 10
+    EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), 10);
+}
+
+TEST(LabelSize, FitsTheCaptionAndKeepsTheRightEdgeWhenRightJustified)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    TLabel* label = form->Label1;
+    struct Case {
+        std::string caption;
+        TRect bounds;
+    };
+    // 6 pixels a character, 13 a line on this backend; the right edge stays at 190.
+    const Case cases[] = {
+        {"Count: 0", {190 - 48, 40, 190, 53}},
+        {"Count : 1000", {190 - 72, 40, 190, 53}},
+        {"", {190, 40, 190, 53}},
+        {"x", {184, 40, 190, 53}},
+    };
+    for (const Case& c : cases) {
+        label->SetCaption(c.caption);
+        EXPECT_EQ(label->BoundsRect(), c.bounds) << c.caption;
+    }
+    label->SetAlignment(TAlignment::LeftJustify);
+    label->SetCaption("abc");
+    EXPECT_EQ(label->BoundsRect(), (TRect{184, 40, 202, 53}));
+}
+
+TEST(Canvas, MakesAWhiteBitmapAndAnEmptyPictureFreesIt)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    TImage* image = form->Image1;
+    EXPECT_EQ(image->Picture()->Bitmap(), nullptr);
+    TCanvas* canvas = image->Canvas();
+    const TBitmap* bitmap = image->Picture()->Bitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 10);
+    EXPECT_EQ(bitmap->Height(), 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(bitmap->Pixel(x, y), clWhite);
+    canvas->SetPixel(3, 1, clBlack);
+    canvas->SetPixel(10, 0, clBlack); // outside: clipped
+    EXPECT_EQ(bitmap->Pixel(3, 1), clBlack);
+    EXPECT_EQ(bitmap->Pixel(1, 3), clWhite);
+
+    TPicture empty;
+    image->Picture()->Assign(&empty);
+    EXPECT_EQ(image->Picture()->Bitmap(), nullptr);
+    EXPECT_EQ(image->Canvas()->Pixel(3, 1), clWhite); // a fresh white bitmap
+}
+
+TEST(Painting, PixelWritesWaitForTheLoopAndShowExactly)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    form->Button1->OnClick = [form](TObject*) {
+        form->Image1->Canvas()->SetPixel(1, 0, clBlack); // column 1, row 0
+        form->Image1->Canvas()->SetPixel(9, 8, clBlack);
+    };
+    platform.Click(*form->Button1);
+    app->Run();
+    MemoryWindow* window = platform.WindowOf(*form);
+    ASSERT_NE(window, nullptr);
+    const TBitmap& s = window->Screen;
+    // Image1 sits at (12, 62) in the form; the plot is the bitmap, pixel for pixel.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool black = (x == 1 && y == 0) || (x == 9 && y == 8);
+            ASSERT_EQ(s.Pixel(12 + x, 62 + y), black ? clBlack : clWhite) << x << "," << y;
+        }
+    // The panel's bevels: raised outside, lowered inside.
+    EXPECT_EQ(s.Pixel(10, 60), clBtnHighlight);
+    EXPECT_EQ(s.Pixel(23, 73), clBtnShadow);
+    EXPECT_EQ(s.Pixel(11, 61), clBtnShadow);
+    EXPECT_EQ(s.Pixel(22, 72), clBtnHighlight);
+}
+
+TEST(Painting, RepaintsOnceAfterTheHandlerReturns)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    int paintsSeenByHandler = -1;
+    form->Button1->OnClick = [&](TObject*) {
+        for (int i = 0; i < 10; ++i)
+            form->Image1->Canvas()->SetPixel(i, i, clBlack);
+        paintsSeenByHandler = platform.WindowOf(*form)->Paints;
+    };
+    form->Show();
+    platform.Click(*form->Button1);
+    app->Run();
+    MemoryWindow* window = platform.WindowOf(*form);
+    // Painting waits until no event is pending: one paint, after the handler.
+    EXPECT_EQ(paintsSeenByHandler, 0);
+    EXPECT_EQ(window->Paints, 1);
+    EXPECT_EQ(window->Screen.Pixel(12 + 5, 62 + 5), clBlack);
+}
+
+TEST(Buttons, ClickOnlyWhenReleasedOverTheButton)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    bool downWhileHeld = false;
+    platform.Push({TEvent::Kind::MouseDown, form, 20, 20, TKey::NoKey, false, {}});
+    platform.Call([&] { downWhileHeld = form->Button1->Down(); });
+    platform.Push({TEvent::Kind::MouseMove, form, 150, 100, TKey::NoKey, false, {}});
+    platform.Push({TEvent::Kind::MouseUp, form, 150, 100, TKey::NoKey, false, {}}); // released elsewhere
+    platform.Click(*form->Button1);
+    app->Run();
+    EXPECT_TRUE(downWhileHeld);
+    EXPECT_FALSE(form->Button1->Down());
+    EXPECT_EQ(form->Log, (std::vector<std::string>{"Button1Click(Button1)"}));
+}
+
+TEST(Keyboard, TabMovesFocusInTabOrderAndSpaceOrEnterPress)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), form->Button2); // tab order 0
+    platform.Key(*form, TKey::Space); // Button2
+    platform.Key(*form, TKey::Tab);
+    platform.Key(*form, TKey::Enter); // Button1
+    platform.Key(*form, TKey::Tab);
+    platform.Key(*form, TKey::Tab, true); // Shift+Tab back to Button1
+    platform.Key(*form, TKey::Space);
+    app->Run();
+    EXPECT_EQ(form->Log, (std::vector<std::string>{"Button2Click", "Button1Click(Button1)", "Button1Click(Button1)"}));
+}
+
+TEST(ErrorBox, TextGetsAFullStopOnlyAfterCharactersAboveIt)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},          {"Boom", "Boom."},       {"Done.", "Done."},   {"Trailing blank ", "Trailing blank "},
+        {"Hey!", "Hey!"},  {"(note)", "(note)"},    {"50%", "50%"},       {"path/", "path/."},
+        {"1", "1."},       {"a:", "a:."},           {"x-", "x-"},         {"caf\xc3\xa9", "caf\xc3\xa9."},
+    };
+    for (const auto& [message, text] : cases)
+        EXPECT_EQ(ErrorBoxText(message), text) << '"' << message << '"';
+}
+
+TEST(ErrorBox, AnExceptionInAHandlerIsShownAndTheLoopGoesOn)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    int throws = 0;
+    form->Throw = [&] {
+        if (throws++ == 0)
+            throw Exception("Something broke");
+        throw std::bad_alloc();
+    };
+    struct Seen {
+        std::string caption, text;
+        bool buttonDeaf = false;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        auto* box = dynamic_cast<TErrorBox*>(app->ModalForm());
+        ASSERT_NE(box, nullptr);
+        seen.push_back({box->Caption(), box->Text->Caption()});
+    };
+    platform.Click(*form->Button1);
+    platform.Call(look);
+    platform.Click(*form->Button2); // the form takes no input while the box shows
+    platform.Call([&] { seen.back().buttonDeaf = form->Log.size() == 1; });
+    auto press = [&](TKey key) {
+        // The box exists only now: hand it the key at once, in script order.
+        return [&app, key] { app->ModalForm()->HandleEvent({TEvent::Kind::KeyDown, app->ModalForm(), 0, 0, key, false, {}}); };
+    };
+    platform.Call(press(TKey::Enter));
+    platform.Click(*form->Button1); // bad_alloc, shown the same way
+    platform.Call(look);
+    platform.Call(press(TKey::Escape));
+    platform.Click(*form->Button2);
+    app->Run();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].caption, "Tester");
+    EXPECT_EQ(seen[0].text, "Something broke.");
+    EXPECT_TRUE(seen[0].buttonDeaf);
+    EXPECT_EQ(seen[1].text, "std::bad_alloc.");
+    EXPECT_EQ(app->ModalForm(), nullptr);
+    EXPECT_EQ(form->Log, (std::vector<std::string>{"Button1Click(Button1)", "Button1Click(Button1)", "Button2Click"}));
+}
+
+struct TBrokenForm : TForm {
+    static TBrokenForm** ref;
+    static bool sawSelf;
+    explicit TBrokenForm(TComponent* owner) : TForm(owner)
+    {
+        sawSelf = *ref == this;
+        LoadLayout("object X: TBrokenForm\n  Nonsense = 1\nend\n");
+    }
+    const char* ClassName() const override { return "TBrokenForm"; }
+};
+TBrokenForm** TBrokenForm::ref = nullptr;
+bool TBrokenForm::sawSelf = false;
+
+TEST(Application, FormPointerIsSetBeforeConstructionAndClearedWhenItFails)
+{
+    auto app = MakeApplication();
+    TBrokenForm* form = nullptr;
+    TBrokenForm::ref = &form;
+    EXPECT_THROW(app->CreateForm(form), ELayoutError);
+    EXPECT_TRUE(TBrokenForm::sawSelf);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(app->MainForm(), nullptr);
+}
+
+TEST(Application, ClosingTheMainFormEndsTheLoop)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    platform.Push({TEvent::Kind::Close, form, 0, 0, TKey::NoKey, false, {}});
+    platform.Click(*form->Button1); // never reached
+    app->Run();
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_TRUE(form->Log.empty());
+}
+
+} // namespace

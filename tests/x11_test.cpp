@@ -1,0 +1,428 @@
+// The real programs on their own Xvfb: window properties, painting, XTest
+// clicks and keys, the modal error box, closing, and a server that dies.
+// GoogleTest first: Xlib's macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+// A child process with its stdout and stderr in files.
+struct Child {
+    pid_t pid = -1;
+    std::string out, err;
+
+    Child() = default;
+    Child(Child&& other) noexcept : pid(std::exchange(other.pid, -1)), out(other.out), err(other.err) {}
+    Child& operator=(Child&& other) noexcept
+    {
+        Kill();
+        pid = std::exchange(other.pid, -1);
+        out = other.out;
+        err = other.err;
+        return *this;
+    }
+    ~Child() { Kill(); } // whatever a failed assertion skipped, nothing is left running
+
+    static Child Start(const std::vector<std::string>& argv, const std::string& display, const std::string& tag)
+    {
+        Child c;
+        c.out = testing::TempDir() + tag + ".out";
+        c.err = testing::TempDir() + tag + ".err";
+        c.pid = fork();
+        if (c.pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            freopen(c.out.c_str(), "w", stdout);
+            freopen(c.err.c_str(), "w", stderr);
+            std::vector<char*> args;
+            for (const auto& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        return c;
+    }
+    // The exit status, or -1 if it has not ended within the limit.
+    int Wait(std::chrono::milliseconds limit = 10s)
+    {
+        int status = 0;
+        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+        if (!ended)
+            return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Kill()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream f(path);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+// Windows come and go while the tests look at them: a BadWindow is an answer,
+// not a reason to end the test program, as Xlib's default handler would.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// An Xvfb of our own on a free display number.
+struct Server {
+    Child xvfb;
+    std::string display;
+    Display* dpy = nullptr;
+
+    ~Server() { Stop(); }
+
+    void Start()
+    {
+        // Xvfb picks a free display number itself and tells it on a pipe, so
+        // tests running side by side never race for one.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb.pid = fork();
+        if (xvfb.pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            freopen("/dev/null", "w", stderr);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+        XSetErrorHandler(IgnoreXError);
+        ASSERT_TRUE(WaitFor([&] { return (dpy = XOpenDisplay(display.c_str())) != nullptr; }));
+    }
+    void Stop()
+    {
+        if (dpy)
+            XCloseDisplay(dpy);
+        dpy = nullptr;
+        xvfb.Kill();
+    }
+};
+
+std::string Property(Display* dpy, Window w, const char* name, Atom* type = nullptr, std::vector<long>* longs = nullptr)
+{
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, AnyPropertyType, &actual, &format,
+                           &count, &after, &data) != Success || !data)
+        return {};
+    std::string text;
+    if (format == 8)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (format == 32 && longs)
+        longs->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (type)
+        *type = actual;
+    XFree(data);
+    return text;
+}
+
+Window FindWindow(Display* dpy, const std::string& title)
+{
+    Window found = 0;
+    WaitFor([&] {
+        Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(dpy, root, &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable
+                && Property(dpy, children[i], "_NET_WM_NAME") == title)
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+        return found != 0;
+    });
+    return found;
+}
+
+struct Shot {
+    XImage* image = nullptr;
+    Shot(Display* dpy, Window w, int x, int y, int width, int height)
+        : image(XGetImage(dpy, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
+    ~Shot() { if (image) XDestroyImage(image); }
+    unsigned long At(int x, int y) const { return XGetPixel(image, x, y) & 0xFFFFFF; }
+    int Count(unsigned long color) const
+    {
+        int n = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                n += At(x, y) == color;
+        return n;
+    }
+};
+
+void Click(Display* dpy, Window w, int x, int y)
+{
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XSync(dpy, False);
+}
+
+void Key(Display* dpy, Window w, KeySym sym)
+{
+    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    XSync(dpy, False);
+}
+
+constexpr unsigned long White = 0xFFFFFF, Black = 0x000000, Shadow = 0x808080;
+constexpr int PlotX = 14, PlotY = 70; // Image1 in the window: panel (12, 68) + (2, 2)
+
+class Skelmira : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.Start();
+        program = Child::Start({SKELMIRA_BINARY}, server.display, "skelmira");
+        window = FindWindow(server.dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        // Painted: the panel's lowered inner bevel is there.
+        ASSERT_TRUE(WaitFor([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    }
+    void TearDown() override
+    {
+        program.Kill();
+        server.Stop();
+    }
+    int PlotBlack() { return Shot(server.dpy, window, PlotX, PlotY, 300, 300).Count(Black); }
+
+    Server server;
+    Child program;
+    Window window = 0;
+};
+
+TEST_F(Skelmira, WindowHasItsSizeHintsAndTitle)
+{
+    Display* dpy = server.dpy;
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, window, &a);
+    EXPECT_EQ(a.width, 327);
+    EXPECT_EQ(a.height, 413);
+    EXPECT_EQ(a.x, 205);
+    EXPECT_EQ(a.y, 221);
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, window, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_TRUE(hints.flags & PMaxSize);
+    EXPECT_EQ(hints.min_width, 327);
+    EXPECT_EQ(hints.max_width, 327);
+    EXPECT_EQ(hints.min_height, 413);
+    EXPECT_EQ(hints.max_height, 413);
+    std::vector<long> motif;
+    Property(dpy, window, "_MOTIF_WM_HINTS", nullptr, &motif);
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[1], 4 | 32); // move and close only
+    EXPECT_EQ(motif[2], 2 | 8 | 16); // border, title, menu: no minimise or maximise
+    XClassHint cls;
+    ASSERT_TRUE(XGetClassHint(dpy, window, &cls));
+    EXPECT_STREQ(cls.res_name, "skelmira");
+    EXPECT_STREQ(cls.res_class, "Skelmira");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+    EXPECT_EQ(Property(dpy, window, "_NET_WM_ICON_NAME"), "Skelmira");
+    Atom* protocols;
+    int n = 0;
+    ASSERT_TRUE(XGetWMProtocols(dpy, window, &protocols, &n));
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(protocols[0], XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XFree(protocols);
+}
+
+TEST_F(Skelmira, FacesAndBevelsWhereTheLayoutPutsThem)
+{
+    Shot shot(server.dpy, window, 0, 0, 327, 413);
+    struct Expect {
+        int x, y;
+        unsigned long color;
+        const char* what;
+    };
+    const Expect expected[] = {
+        {2, 2, 0xC0C0C0, "form face"},
+        {12, 68, White, "panel raised outer bevel, top-left"},
+        {315, 371, Shadow, "panel raised outer bevel, bottom-right"},
+        {13, 69, Shadow, "panel lowered inner bevel, top-left"},
+        {314, 370, White, "panel lowered inner bevel, bottom-right"},
+        {PlotX, PlotY, White, "plot, top-left"},
+        {PlotX + 299, PlotY + 299, White, "plot, bottom-right"},
+        {240, 48, White, "plot button highlight"},
+        {314, 64, Black, "plot button dark shadow"},
+        {313, 63, Shadow, "plot button shadow"},
+        {250, 50, 0xC0C0C0, "plot button face"},
+        {0, 396, Shadow, "status panel, sunken"},
+    };
+    for (const Expect& e : expected)
+        EXPECT_EQ(shot.At(e.x, e.y), e.color) << e.what << " at (" << e.x << ", " << e.y << ")";
+    EXPECT_EQ(shot.Count(Black) > 0, true); // captions are drawn
+}
+
+TEST_F(Skelmira, PlotButtonPaintsPointsAndClearWhitensThePlot)
+{
+    EXPECT_EQ(PlotBlack(), 0);
+    Click(server.dpy, window, 277, 56);
+    ASSERT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
+    int black = PlotBlack();
+    EXPECT_GE(black, 1);
+    EXPECT_LE(black, 1000);
+    // Nothing black in the panel around the plot.
+    Shot panel(server.dpy, window, 12, 68, 304, 304);
+    int inPlot = Shot(server.dpy, window, PlotX, PlotY, 300, 300).Count(Black);
+    EXPECT_EQ(panel.Count(Black), inPlot);
+
+    Click(server.dpy, window, 49, 56);
+    ASSERT_TRUE(WaitFor([&] { return PlotBlack() == 0; }));
+}
+
+TEST_F(Skelmira, TabAndSpacePressTheFocusedButton)
+{
+    // Focus starts on Clear (tab order 0); Tab passes the panel to the plot button.
+    Key(server.dpy, window, XK_Tab);
+    Key(server.dpy, window, XK_space);
+    EXPECT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
+    Key(server.dpy, window, XK_ISO_Left_Tab);
+    Key(server.dpy, window, XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return PlotBlack() == 0; }));
+}
+
+TEST_F(Skelmira, DeleteWindowEndsTheProgramWithZero)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(server.dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(server.dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(server.dpy, window, False, NoEventMask, &e);
+    XFlush(server.dpy);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
+{
+    server.Stop();
+    int status = program.Wait();
+    EXPECT_NE(status, -1) << "still running";
+    EXPECT_NE(status, 0);
+    EXPECT_LT(status, 128) << "ended by a signal";
+    EXPECT_NE(Child::Read(program.err).find("lost the connection to the X server"), std::string::npos)
+        << Child::Read(program.err);
+}
+
+TEST(SkelmiraWithoutDisplay, ExitsOneWithAMessage)
+{
+    Child program = Child::Start({SKELMIRA_BINARY}, ":198", "nodisplay");
+    EXPECT_EQ(program.Wait(), 1);
+    std::string err = Child::Read(program.err);
+    EXPECT_NE(err.find("cannot open the X display \":198\""), std::string::npos) << err;
+}
+
+TEST(ErrorBox, BlocksTheFormUntilDismissed)
+{
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    Child demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo");
+    Window form = FindWindow(dpy, "Demo");
+    ASSERT_NE(form, 0u);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
+    Click(dpy, form, 47, 31); // Fail
+    // The box is captioned with the application's title, which is the form's caption too:
+    // tell it by its transient-for hint.
+    Window box = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(dpy, root, &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i) {
+            Window owner = 0;
+            XWindowAttributes a;
+            if (XGetTransientForHint(dpy, children[i], &owner) && owner == form
+                && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
+                box = children[i];
+        }
+        if (children)
+            XFree(children);
+        return box != 0;
+    }));
+    EXPECT_EQ(Property(dpy, box, "_NET_WM_NAME"), "Demo");
+    Atom type;
+    std::vector<long> state;
+    Property(dpy, box, "_NET_WM_STATE", &type, &state);
+    ASSERT_EQ(state.size(), 1u);
+    EXPECT_EQ(static_cast<Atom>(state[0]), XInternAtom(dpy, "_NET_WM_STATE_MODAL", False));
+
+    Click(dpy, form, 147, 31); // Say: ignored while the box shows
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Child::Read(demo.out), "");
+
+    Key(dpy, box, XK_Return);
+    ASSERT_TRUE(WaitFor([&] {
+        XWindowAttributes a;
+        return !XGetWindowAttributes(dpy, box, &a) || a.map_state != IsViewable;
+    }));
+    Click(dpy, form, 147, 31);
+    EXPECT_TRUE(WaitFor([&] { return Child::Read(demo.out) == "clicked\n"; })) << Child::Read(demo.out);
+    demo.Kill();
+    server.Stop();
+}
+
+} // namespace
