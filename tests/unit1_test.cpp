@@ -165,6 +165,24 @@ TEST_F(MainWindow, ClearEmptiesThePlotAndReseedsFromTheClock)
     EXPECT_EQ(BlackPixels(), expected);
 }
 
+TEST_F(MainWindow, ManyPressesAndClearsHoldNoMoreThanOnePicture)
+{
+    // Run under the sanitizers too, where any leak fails the run.
+    std::size_t components = form->Components().size();
+    for (int clear = 0; clear < 1000; ++clear) {
+        for (int press = 0; press < 100; ++press)
+            form->Button2->Click();
+        if (clear % 100 == 0) {
+            MemoryPlatform::Of(*app).Click(*form->Button2); // through the loop and a paint now and then
+            app->Run();
+        }
+        form->Button1->Click();
+        ASSERT_EQ(form->Image1->Picture()->Bitmap(), nullptr);
+    }
+    EXPECT_EQ(form->Components().size(), components);
+    EXPECT_EQ(form->Label1->Caption(), "Rand Count : 0");
+}
+
 TEST_F(MainWindow, CountNeverTurnsNegative)
 {
     // 2,147,484 presses pass 2^31 points; the caption stays positive.
