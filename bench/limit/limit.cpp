@@ -1,0 +1,99 @@
+// The floor for Skelmira's window: the same 327 x 413 window, the same
+// captions drawn once with Xft, a white 300 x 300 plot in the same bevels and
+// 1000 points per click on the plot button's rectangle, on one bare Xlib
+// connection with no component layer.
+#include "Skelmira.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Caption {
+    int x, y;
+    const char* text;
+    bool right; // x is the right edge
+};
+
+const Caption captions[] = {
+    {12, 8, "Random Number Generator Distribution", false},
+    {315, 8, "[Plot of r(n), r(n+1)]", true},
+    {12, 24, "Public domain: free of copyright", false},
+    {49, 50, "Clear", false},
+    {277, 50, "1000 x Rand", false},
+    {12, 376, "[300 x 300 Grid]", false},
+    {312, 376, "Rand Count: 0", true},
+    {3, 397, "Skelmira - a 64-bit generator, plotted in pairs", false},
+};
+
+void Edge(Display* d, Window w, GC gc, int x, int y, int width, int height, unsigned long tl, unsigned long br)
+{
+    XSetForeground(d, gc, tl);
+    XFillRectangle(d, w, gc, x, y, static_cast<unsigned>(width), 1);
+    XFillRectangle(d, w, gc, x, y, 1, static_cast<unsigned>(height));
+    XSetForeground(d, gc, br);
+    XFillRectangle(d, w, gc, x, y + height - 1, static_cast<unsigned>(width), 1);
+    XFillRectangle(d, w, gc, x + width - 1, y, 1, static_cast<unsigned>(height));
+}
+
+} // namespace
+
+int main()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "limit: no display\n");
+        return 1;
+    }
+    int s = DefaultScreen(d);
+    Window w = XCreateSimpleWindow(d, RootWindow(d, s), 205, 221, 327, 413, 0, 0, 0xC0C0C0);
+    XStoreName(d, w, "Limit");
+    Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, w, &del, 1);
+    XSelectInput(d, w, ExposureMask | ButtonPressMask);
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XftFont* font = XftFontOpen(d, s, XFT_FAMILY, XftTypeString, "Arial", XFT_PIXEL_SIZE, XftTypeDouble, 11.0, nullptr);
+    XftDraw* draw = XftDrawCreate(d, w, DefaultVisual(d, s), DefaultColormap(d, s));
+    XftColor black;
+    XftColorAllocName(d, DefaultVisual(d, s), DefaultColormap(d, s), "black", &black);
+    TSkelmira generator(0);
+    XMapWindow(d, w);
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == Expose && e.xexpose.count == 0) {
+            Edge(d, w, gc, 12, 68, 304, 304, 0xFFFFFF, 0x808080);
+            Edge(d, w, gc, 13, 69, 302, 302, 0x808080, 0xFFFFFF);
+            XSetForeground(d, gc, 0xFFFFFF);
+            XFillRectangle(d, w, gc, 14, 70, 300, 300);
+            Edge(d, w, gc, 12, 48, 75, 17, 0xFFFFFF, 0);
+            Edge(d, w, gc, 240, 48, 75, 17, 0xFFFFFF, 0);
+            for (const Caption& c : captions) {
+                XGlyphInfo g;
+                XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(c.text), static_cast<int>(__builtin_strlen(c.text)), &g);
+                int x = c.right ? c.x - g.xOff : c.x;
+                XftDrawStringUtf8(draw, &black, font, x, c.y + font->ascent, reinterpret_cast<const FcChar8*>(c.text),
+                                  static_cast<int>(__builtin_strlen(c.text)));
+            }
+        } else if (e.type == ButtonPress && e.xbutton.x >= 240 && e.xbutton.x < 315 && e.xbutton.y >= 48 && e.xbutton.y < 65) {
+            XPoint points[1000];
+            int x = generator.Next(300);
+            for (XPoint& p : points) {
+                int y = generator.Next(300);
+                p.x = static_cast<short>(14 + x);
+                p.y = static_cast<short>(70 + y);
+                x = y;
+            }
+            XSetForeground(d, gc, 0);
+            XDrawPoints(d, w, gc, points, 1000, CoordModeOrigin);
+            XFlush(d);
+        } else if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == del) {
+            break;
+        }
+    }
+    XCloseDisplay(d);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// Measures two window programs alternately on the current display: time from
+// exec to the window mapped and fully painted, resident memory after
+// painting, and click-to-paint latency on the plot button.
+//   window_bench ROUNDS NAME PATH TITLE NAME PATH TITLE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct Program {
+    std::string name, path, title;
+    std::vector<double> start, rss, hwm, clicks;
+};
+
+Window Find(Display* d, const std::string& title)
+{
+    Window root = DefaultRootWindow(d), parent, *children = nullptr, found = 0;
+    unsigned n = 0;
+    XQueryTree(d, root, &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int CountBlack(Display* d, Window w, int x, int y, int width, int height)
+{
+    XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
+    int n = 0;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            n += (XGetPixel(image, i, j) & 0xFFFFFF) == 0;
+    XDestroyImage(image);
+    return n;
+}
+
+bool Painted(Display* d, Window w)
+{
+    XImage* image = XGetImage(d, w, 0, 0, 327, 413, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    auto at = [&](int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFF; };
+    bool bevels = at(13, 69) == 0x808080 && at(14, 70) == 0xFFFFFF && at(313, 369) == 0xFFFFFF;
+    // Every caption row has ink: the heading, the notice, both buttons, the count and the status line.
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((at(x, y) & 0xC0C0C0) == 0) // dark: anti-aliased glyphs rarely reach pure black
+                    return true;
+        return false;
+    };
+    bool text = ink(12, 8, 200, 21) && ink(12, 24, 150, 37) && ink(20, 50, 80, 63) && ink(250, 50, 310, 63)
+        && ink(240, 376, 312, 389) && ink(3, 397, 200, 411);
+    XDestroyImage(image);
+    return bevels && text;
+}
+
+long StatusKb(pid_t pid, const char* field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::string(field).size() + 1);
+    return -1;
+}
+
+void Click(Display* d, Window w, int x, int y)
+{
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+}
+
+bool Round(Display* d, Program& p, int presses)
+{
+    auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(p.path.c_str(), p.path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Window w = 0;
+    auto deadline = t0 + std::chrono::seconds(10);
+    while (Clock::now() < deadline && !(w = Find(d, p.title)))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    while (w && Clock::now() < deadline && !Painted(d, w))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    bool ok = w && Clock::now() < deadline;
+    if (ok) {
+        p.start.push_back(Ms(Clock::now() - t0));
+        p.rss.push_back(static_cast<double>(StatusKb(pid, "VmRSS:")));
+        p.hwm.push_back(static_cast<double>(StatusKb(pid, "VmHWM:")));
+        for (int i = 0; i < presses; ++i) {
+            int before = CountBlack(d, w, 14, 70, 300, 300);
+            auto t = Clock::now();
+            Click(d, w, 277, 56);
+            while (CountBlack(d, w, 14, 70, 300, 300) == before && Clock::now() - t < std::chrono::seconds(2)) {
+            }
+            p.clicks.push_back(Ms(Clock::now() - t));
+        }
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return ok;
+}
+
+double Quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: window_bench ROUNDS NAME PATH TITLE NAME PATH TITLE\n");
+        return 2;
+    }
+    int rounds = std::atoi(argv[1]);
+    Program a{argv[2], argv[3], argv[4], {}, {}, {}, {}}, b{argv[5], argv[6], argv[7], {}, {}, {}, {}};
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "window_bench: no display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreXError);
+    for (int r = 0; r < rounds; ++r)
+        for (Program* p : {&a, &b})
+            if (!Round(d, *p, 50)) {
+                std::fprintf(stderr, "window_bench: %s did not paint its window\n", p->name.c_str());
+                return 1;
+            }
+    std::printf("%-28s %12s %12s %8s\n", "median of rounds", a.name.c_str(), b.name.c_str(), "ratio");
+    auto row = [&](const char* what, const std::vector<double>& x, const std::vector<double>& y, double q) {
+        double vx = Quantile(x, q), vy = Quantile(y, q);
+        std::printf("%-28s %12.2f %12.2f %8.2f\n", what, vx, vy, vx / vy);
+    };
+    row("start to painted (ms)", a.start, b.start, 0.5);
+    row("VmRSS after paint (KiB)", a.rss, b.rss, 0.5);
+    row("VmHWM after paint (KiB)", a.hwm, b.hwm, 0.5);
+    row("click to paint, median (ms)", a.clicks, b.clicks, 0.5);
+    row("click to paint, p95 (ms)", a.clicks, b.clicks, 0.95);
+    std::printf("%d rounds each, alternating; %zu clicks each\n", rounds, a.clicks.size());
+    XCloseDisplay(d);
+    return 0;
+}
