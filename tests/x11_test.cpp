@@ -193,6 +193,16 @@ struct Shot {
         : image(XGetImage(dpy, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
     ~Shot() { if (image) XDestroyImage(image); }
     unsigned long At(int x, int y) const { return XGetPixel(image, x, y) & 0xFFFFFF; }
+    bool operator==(const Shot& other) const
+    {
+        if (!image || !other.image || image->width != other.image->width || image->height != other.image->height)
+            return false;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                if (At(x, y) != other.At(x, y))
+                    return false;
+        return true;
+    }
     int Count(unsigned long color) const
     {
         int n = 0;
@@ -365,6 +375,42 @@ TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
     EXPECT_LT(status, 128) << "ended by a signal";
     EXPECT_NE(Child::Read(program.err).find("lost the connection to the X server"), std::string::npos)
         << Child::Read(program.err);
+}
+
+TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
+{
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers watch this build instead";
+#endif
+    if (access("/usr/bin/valgrind", X_OK) != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    Child program = Child::Start({"/usr/bin/valgrind", "--error-exitcode=99", "--leak-check=full",
+                                  "--errors-for-leak-kinds=definite", "--track-origins=yes",
+                                  "--suppressions=" VALGRIND_SUPPRESSIONS, SKELMIRA_BINARY},
+                                 server.display, "memcheck");
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(dpy, "Skelmira")) != 0; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }, 60s));
+    for (int i = 0; i < 100; ++i) {
+        Shot before(dpy, window, 200, 376, 115, 13);
+        Click(dpy, window, 277, 56);
+        // Each press changes the count caption; wait for it so no click is lost.
+        ASSERT_TRUE(WaitFor([&] { return !(Shot(dpy, window, 200, 376, 115, 13) == before); }, 30s)) << "press " << i;
+    }
+    Click(dpy, window, 49, 56);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) == 0; }, 30s));
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy, window, False, NoEventMask, &e);
+    XFlush(dpy);
+    EXPECT_EQ(program.Wait(120s), 0) << Child::Read(program.err);
 }
 
 TEST(SkelmiraWithoutDisplay, ExitsOneWithAMessage)
