@@ -3,7 +3,17 @@
 
 #include "Exception.h"
 
-TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height)
+namespace {
+
+std::uint64_t NewBitmapId()
+{
+    static std::uint64_t last = 0;
+    return ++last; // bitmaps are made on the UI thread only
+}
+
+} // namespace
+
+TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height), id_(NewBitmapId())
 {
     if (width < 0 || height < 0)
         throw Exception("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height));
@@ -16,6 +26,41 @@ std::size_t TBitmap::Index(int x, int y) const
         throw Exception("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the "
                         + std::to_string(width_) + " x " + std::to_string(height_) + " bitmap");
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+}
+
+TBitmap::TBitmap(const TBitmap& other)
+    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), id_(NewBitmapId()) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& other)
+{
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        pixels_ = other.pixels_;
+        id_ = NewBitmapId();
+        journalBase_ = 0;
+        journal_.clear();
+    }
+    return *this;
+}
+
+void TBitmap::SetPixel(int x, int y, TColor color)
+{
+    pixels_[Index(x, y)] = color;
+    if (journal_.size() == JournalLimit) {
+        // Whoever is further behind than this sends the whole bitmap.
+        journalBase_ += journal_.size();
+        journal_.clear();
+    }
+    journal_.push_back({x, y});
+}
+
+const std::vector<TPoint>* TBitmap::ChangesSince(std::uint64_t since, std::size_t& first) const
+{
+    if (since < journalBase_ || since > Version())
+        return nullptr;
+    first = static_cast<std::size_t>(since - journalBase_);
+    return &journal_;
 }
 
 void TPicture::SetBitmap(std::unique_ptr<TBitmap> bitmap)

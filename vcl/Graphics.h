@@ -8,21 +8,39 @@
 
 // Pixels are 0x00RRGGBB words, rows top to bottom: the layout of a 24- or
 // 32-bit TrueColor X image, so a backend can show them without converting.
+// Every write is also noted in a short journal, so that a backend keeping a
+// copy of the bitmap on its display can bring it up to date by the pixels
+// that changed instead of sending the whole bitmap again.
 class TBitmap {
 public:
     TBitmap(int width, int height, TColor fill);
+    TBitmap(const TBitmap& other); // a new bitmap: its own identity and journal
+    TBitmap& operator=(const TBitmap& other);
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     TColor Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
-    void SetPixel(int x, int y, TColor color) { pixels_[Index(x, y)] = color; }
+    void SetPixel(int x, int y, TColor color);
     const std::uint32_t* Data() const { return pixels_.data(); }
+
+    // Unique among all bitmaps of the process, for as long as it runs.
+    std::uint64_t Id() const { return id_; }
+    // Counts writes.
+    std::uint64_t Version() const { return journalBase_ + journal_.size(); }
+    // The pixels written since version `since`, oldest first; nullptr when
+    // the journal no longer reaches back that far.
+    const std::vector<TPoint>* ChangesSince(std::uint64_t since, std::size_t& first) const;
 
 private:
     std::size_t Index(int x, int y) const;
 
+    static constexpr std::size_t JournalLimit = 8192;
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
+    std::uint64_t id_;
+    std::uint64_t journalBase_ = 0;
+    std::vector<TPoint> journal_;
 };
 
 // Holds at most one bitmap; tells its owner when that changes.

@@ -61,6 +61,8 @@ public:
     ~X11Painter() override
     {
         XftDrawDestroy(draw_);
+        if (copy_)
+            XFreePixmap(platform_.Dpy(), copy_);
         if (image_) {
             image_->data = nullptr; // the pixels belong to scratch_
             XDestroyImage(image_);
@@ -110,36 +112,94 @@ protected:
         Visual* visual = DefaultVisual(dpy, platform_.Screen());
         bool native = DefaultDepth(dpy, platform_.Screen()) >= 24 && visual->red_mask == 0xFF0000
             && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        const std::uint32_t* pixels = bitmap.Data();
-        if (w != bitmap.Width() || h != bitmap.Height() || !native) {
-            // Scaled to fill, nearest pixel; converted when the visual differs.
-            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-            for (int y = 0; y < h; ++y) {
-                const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
-                for (int x = 0; x < w; ++x) {
-                    TColor c = row[x * bitmap.Width() / w];
-                    scratch_[static_cast<std::size_t>(y) * w + x] = native ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
-                }
-            }
-            pixels = scratch_.data();
+        if (native && w == bitmap.Width() && h == bitmap.Height()) {
+            // Kept on the server: only the pixels written since the last paint travel.
+            SyncCopy(bitmap);
+            XCopyArea(dpy, copy_, target_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), dest.Left, dest.Top);
+            return;
         }
+        // Scaled to fill, nearest pixel; converted when the visual differs.
+        scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        const std::uint32_t* pixels = bitmap.Data();
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
+            for (int x = 0; x < w; ++x) {
+                TColor c = row[x * bitmap.Width() / w];
+                scratch_[static_cast<std::size_t>(y) * w + x] = native ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
+            }
+        }
+        Put(scratch_.data(), target_, dest.Left, dest.Top, w, h);
+    }
+
+private:
+    // Brings the server-side copy of bitmap up to date.
+    void SyncCopy(const TBitmap& bitmap)
+    {
+        Display* dpy = platform_.Dpy();
+        int w = bitmap.Width(), h = bitmap.Height();
+        if (copy_ && (copyWidth_ != w || copyHeight_ != h)) {
+            XFreePixmap(dpy, copy_);
+            copy_ = 0;
+        }
+        if (!copy_) {
+            copy_ = XCreatePixmap(dpy, target_, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                  static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
+            copyWidth_ = w;
+            copyHeight_ = h;
+            copyId_ = 0;
+        }
+        std::size_t first = 0;
+        const std::vector<TPoint>* changes =
+            copyId_ == bitmap.Id() ? bitmap.ChangesSince(copyVersion_, first) : nullptr;
+        if (!changes) {
+            Put(bitmap.Data(), copy_, 0, 0, w, h);
+        } else {
+            // Runs of one colour go as one request; a pixel takes the colour it has now.
+            points_.clear();
+            TColor run = 0;
+            for (std::size_t i = first; i < changes->size(); ++i) {
+                TPoint p = (*changes)[i];
+                TColor c = bitmap.Pixel(p.X, p.Y);
+                if (!points_.empty() && c != run)
+                    FlushPoints(run);
+                run = c;
+                points_.push_back({static_cast<short>(p.X), static_cast<short>(p.Y)});
+            }
+            FlushPoints(run);
+        }
+        copyId_ = bitmap.Id();
+        copyVersion_ = bitmap.Version();
+    }
+
+    void FlushPoints(TColor color)
+    {
+        if (points_.empty())
+            return;
+        SetColor(color);
+        XDrawPoints(platform_.Dpy(), copy_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+        points_.clear();
+    }
+
+    void Put(const std::uint32_t* pixels, Drawable target, int x, int y, int w, int h)
+    {
+        Display* dpy = platform_.Dpy();
         if (!image_ || image_->width != w || image_->height != h) {
             if (image_) {
                 image_->data = nullptr;
                 XDestroyImage(image_);
             }
-            image_ = XCreateImage(dpy, visual, static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())), ZPixmap, 0,
-                                  nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
+            image_ = XCreateImage(dpy, DefaultVisual(dpy, platform_.Screen()),
+                                  static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())), ZPixmap, 0, nullptr,
+                                  static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
             if (!image_)
                 throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
         }
         // XPutImage only reads the pixels; the image never owns them.
         image_->data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
-        XPutImage(dpy, target_, gc_, image_, 0, 0, dest.Left, dest.Top, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XPutImage(dpy, target, gc_, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
         image_->data = nullptr;
     }
 
-private:
     void SetColor(TColor color)
     {
         if (color != current_) {
@@ -154,6 +214,10 @@ private:
     XftDraw* draw_ = nullptr;
     XImage* image_ = nullptr;
     std::vector<std::uint32_t> scratch_;
+    Pixmap copy_ = 0; // the server's copy of the last bitmap shown unscaled
+    int copyWidth_ = 0, copyHeight_ = 0;
+    std::uint64_t copyId_ = 0, copyVersion_ = 0;
+    std::vector<XPoint> points_;
     TColor current_ = 0xFFFFFFFFu;
 };
 
