@@ -44,9 +44,9 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
     return *this;
 }
 
-void TBitmap::SetPixel(int x, int y, TColor color)
+void TBitmap::Write(std::size_t index, int x, int y, TColor color)
 {
-    pixels_[Index(x, y)] = color;
+    pixels_[index] = color;
     if (journal_.size() == JournalLimit) {
         // Whoever is further behind than this sends the whole bitmap.
         journalBase_ += journal_.size();
@@ -80,6 +80,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
 {
     if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height())
         return;
-    bitmap_.SetPixel(x, y, color);
+    std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.Width()) + static_cast<std::size_t>(x);
+    bitmap_.Write(index, x, y, color);
     changed_();
 }

@@ -20,7 +20,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     TColor Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
-    void SetPixel(int x, int y, TColor color);
+    void SetPixel(int x, int y, TColor color) { Write(Index(x, y), x, y, color); }
     const std::uint32_t* Data() const { return pixels_.data(); }
 
     // Unique among all bitmaps of the process, for as long as it runs.
@@ -32,7 +32,9 @@ public:
     const std::vector<TPoint>* ChangesSince(std::uint64_t since, std::size_t& first) const;
 
 private:
+    friend class TCanvas; // writes after its own clipping, without a second check
     std::size_t Index(int x, int y) const;
+    void Write(std::size_t index, int x, int y, TColor color);
 
     static constexpr std::size_t JournalLimit = 8192;
     int width_;
