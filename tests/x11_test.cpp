@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
@@ -61,6 +62,7 @@ struct Child {
         c.err = testing::TempDir() + tag + ".err";
         c.pid = fork();
         if (c.pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL); // even a crashed test leaves nothing running
             setenv("DISPLAY", display.c_str(), 1);
             freopen(c.out.c_str(), "w", stdout);
             freopen(c.err.c_str(), "w", stderr);
@@ -121,9 +123,11 @@ struct Server {
         xvfb.pid = fork();
         if (xvfb.pid == 0) {
             close(fds[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             std::string fd = std::to_string(fds[1]);
+            freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -192,7 +196,8 @@ struct Shot {
     Shot(Display* dpy, Window w, int x, int y, int width, int height)
         : image(XGetImage(dpy, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
     ~Shot() { if (image) XDestroyImage(image); }
-    unsigned long At(int x, int y) const { return XGetPixel(image, x, y) & 0xFFFFFF; }
+    // No colour at all where the window could not be read (off screen, or gone).
+    unsigned long At(int x, int y) const { return image ? XGetPixel(image, x, y) & 0xFFFFFF : ~0ul; }
     bool operator==(const Shot& other) const
     {
         if (!image || !other.image || image->width != other.image->width || image->height != other.image->height)
@@ -206,7 +211,7 @@ struct Shot {
     int Count(unsigned long color) const
     {
         int n = 0;
-        for (int y = 0; y < image->height; ++y)
+        for (int y = 0; image && y < image->height; ++y)
             for (int x = 0; x < image->width; ++x)
                 n += At(x, y) == color;
         return n;
@@ -375,6 +380,40 @@ TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
     EXPECT_LT(status, 128) << "ended by a signal";
     EXPECT_NE(Child::Read(program.err).find("lost the connection to the X server"), std::string::npos)
         << Child::Read(program.err);
+}
+
+TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
+{
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    const char resources[] = "Xft.dpi:\t192\n";
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), sizeof resources - 1);
+    XSync(dpy, False);
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dpi192");
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, window, &a);
+    EXPECT_EQ(a.width, 654);
+    EXPECT_EQ(a.height, 826);
+    // The panel at (24, 136), its interior at (28, 140), 600 x 600 (bevels stay one pixel).
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
+    Click(dpy, window, 554, 112); // the plot button, doubled
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 28, 140, 600, 600).Count(Black) > 0; }));
+    // Every plotted pixel shows as a 2 x 2 block: the 300 x 300 bitmap fills 600 x 600.
+    Shot plot(dpy, window, 28, 140, 600, 600);
+    int blocks = 0;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 600; x += 2) {
+            int black = (plot.At(x, y) == Black) + (plot.At(x + 1, y) == Black) + (plot.At(x, y + 1) == Black)
+                + (plot.At(x + 1, y + 1) == Black);
+            ASSERT_TRUE(black == 0 || black == 4) << "at " << x << ", " << y;
+            blocks += black == 4;
+        }
+    EXPECT_GE(blocks, 1);
+    EXPECT_LE(blocks, 1000);
 }
 
 TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
