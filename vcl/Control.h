@@ -14,7 +14,7 @@ enum class TAlign { Unaligned, Top, Bottom, Client };
 
 class TControl : public TComponent {
 public:
-    TControl(TComponent* owner);
+    explicit TControl(TComponent* owner);
     ~TControl() override;
 
     TControl* Parent() const { return parent_; }
