@@ -56,8 +56,8 @@ void TButton::Paint(TPainter& painter)
     TRect r = ClientRect();
     painter.FillRect(r, Color());
     if (down_) {
-        DrawEdge(painter, r, clBtnDarkShadow, clBtnDarkShadow);
-        DrawEdge(painter, r.Inflated(-1), clBtnShadow, clBtnShadow);
+        painter.FrameRect(r, clBtnDarkShadow);
+        painter.FrameRect(r.Inflated(-1), clBtnShadow);
     } else {
         DrawEdge(painter, r, clBtnHighlight, clBtnDarkShadow);
         DrawEdge(painter, r.Inflated(-1), clBtnLight, clBtnShadow);

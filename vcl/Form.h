@@ -59,7 +59,6 @@ public:
     // Published names, for the layout description.
     using Binder = std::function<void(TComponent*)>;
     TComponent* FindComponent(std::string_view name) const;
-    bool HasMember(std::string_view name) const { return members_.count(std::string(name)) != 0; }
     void BindMember(std::string_view name, TComponent* component);
     const TNotifyEvent* FindHandler(std::string_view name) const;
     // The class name the layout description's root must carry.

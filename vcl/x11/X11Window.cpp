@@ -42,7 +42,11 @@ X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), 
     Display* dpy = platform.Dpy();
     int screen = platform.Screen();
     int x = form.Left(), y = form.Top();
-    if (form.Position() == TFormPosition::ScreenCenter) {
+    TForm* main = form.Application().MainForm();
+    if (form.Position() == TFormPosition::MainFormCenter && main && main != &form) {
+        x = main->Left() + (main->Width() - form.Width()) / 2;
+        y = main->Top() + (main->Height() - form.Height()) / 2;
+    } else if (form.Position() != TFormPosition::Designed) {
         x = (DisplayWidth(dpy, screen) - form.Width()) / 2;
         y = (DisplayHeight(dpy, screen) - form.Height()) / 2;
     }
@@ -57,7 +61,7 @@ X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), 
                             CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     gc_ = XCreateGC(dpy, window_, 0, nullptr);
     platform.Register(window_, this);
-    SetFrameHints(form);
+    SetFrameHints(form, x, y);
     SetCaption(form.Caption());
     EnsurePixmap();
 }
@@ -74,7 +78,7 @@ X11Window::~X11Window()
     XFlush(dpy);
 }
 
-void X11Window::SetFrameHints(const TForm& form)
+void X11Window::SetFrameHints(const TForm& form, int x, int y)
 {
     Display* dpy = platform_.Dpy();
     const X11Atoms& atoms = platform_.Atoms();
@@ -83,8 +87,8 @@ void X11Window::SetFrameHints(const TForm& form)
 
     XSizeHints* size = XAllocSizeHints();
     size->flags = PPosition | USPosition | PSize;
-    size->x = form.Left();
-    size->y = form.Top();
+    size->x = x;
+    size->y = y;
     size->width = form.Width();
     size->height = form.Height();
     if (fixed) {

@@ -22,7 +22,7 @@ public:
     Window Id() const { return window_; }
 
 private:
-    void SetFrameHints(const TForm& form);
+    void SetFrameHints(const TForm& form, int x, int y);
     void EnsurePixmap();
 
     X11Platform& platform_;
