@@ -14,11 +14,16 @@ TControl::~TControl()
         form->ControlDying(this);
     for (TControl* child : controls_)
         child->parent_ = nullptr;
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-        parent_->Invalidate();
-    }
+    LeaveParent();
+}
+
+void TControl::LeaveParent()
+{
+    if (!parent_)
+        return;
+    auto& siblings = parent_->controls_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->Invalidate();
 }
 
 void TControl::SetParent(TControl* parent)
@@ -28,11 +33,7 @@ void TControl::SetParent(TControl* parent)
     for (TControl* p = parent; p; p = p->parent_)
         if (p == this)
             throw Exception("a control cannot be its own parent");
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-        parent_->Invalidate();
-    }
+    LeaveParent();
     parent_ = parent;
     if (parent_) {
         parent_->controls_.push_back(this);

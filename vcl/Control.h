@@ -92,6 +92,8 @@ protected:
     const TTextMetrics* Metrics();
 
 private:
+    void LeaveParent();
+
     TControl* parent_ = nullptr;
     std::vector<TControl*> controls_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

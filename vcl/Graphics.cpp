@@ -44,9 +44,16 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
     return *this;
 }
 
-void TBitmap::Write(std::size_t index, int x, int y, TColor color)
+void TBitmap::SetPixel(int x, int y, TColor color)
 {
-    pixels_[index] = color;
+    pixels_[Index(x, y)] = color;
+    journalBase_ = Version() + 1;
+    journal_.clear();
+}
+
+void TBitmap::Write(int x, int y, TColor color)
+{
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
     if (journal_.size() == JournalLimit) {
         // Whoever is further behind than this sends the whole bitmap.
         journalBase_ += journal_.size();
@@ -80,7 +87,6 @@ void TCanvas::SetPixel(int x, int y, TColor color)
 {
     if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height())
         return;
-    std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.Width()) + static_cast<std::size_t>(x);
-    bitmap_.Write(index, x, y, color);
+    bitmap_.Write(x, y, color);
     changed_();
 }

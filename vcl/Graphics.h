@@ -8,9 +8,9 @@
 
 // Pixels are 0x00RRGGBB words, rows top to bottom: the layout of a 24- or
 // 32-bit TrueColor X image, so a backend can show them without converting.
-// Every write is also noted in a short journal, so that a backend keeping a
-// copy of the bitmap on its display can bring it up to date by the pixels
-// that changed instead of sending the whole bitmap again.
+// Writes through a canvas are also noted in a short journal, so that a
+// backend keeping a copy of the bitmap on its display can bring it up to date
+// by the pixels that changed instead of sending the whole bitmap again.
 class TBitmap {
 public:
     TBitmap(int width, int height, TColor fill);
@@ -20,12 +20,13 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     TColor Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
-    void SetPixel(int x, int y, TColor color) { Write(Index(x, y), x, y, color); }
+    // A write that bypasses the journal: whoever keeps a copy sends it all again.
+    void SetPixel(int x, int y, TColor color);
     const std::uint32_t* Data() const { return pixels_.data(); }
 
     // Unique among all bitmaps of the process, for as long as it runs.
     std::uint64_t Id() const { return id_; }
-    // Counts writes.
+    // Grows with every write.
     std::uint64_t Version() const { return journalBase_ + journal_.size(); }
     // The pixels written since version `since`, oldest first; nullptr when
     // the journal no longer reaches back that far.
@@ -34,7 +35,8 @@ public:
 private:
     friend class TCanvas; // writes after its own clipping, without a second check
     std::size_t Index(int x, int y) const;
-    void Write(std::size_t index, int x, int y, TColor color);
+    // An unchecked write, noted in the journal.
+    void Write(int x, int y, TColor color);
 
     static constexpr std::size_t JournalLimit = 8192;
     int width_;

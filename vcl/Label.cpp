@@ -1,6 +1,21 @@
 // Label painting and auto-sizing.
 #include "Label.h"
 
+namespace {
+
+// How far from the left of `space` spare pixels text of this alignment starts.
+int AlignOffset(TAlignment alignment, int space)
+{
+    switch (alignment) {
+    case TAlignment::RightJustify: return space;
+    case TAlignment::Center: return space / 2;
+    case TAlignment::LeftJustify: break;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TLabel::SetAlignment(TAlignment v)
 {
     alignment_ = v;
@@ -32,21 +47,12 @@ void TLabel::AdjustSize()
         return;
     int width = metrics->TextWidth(Font(), Caption());
     int height = metrics->LineHeight(Font());
-    switch (alignment_) {
-    case TAlignment::LeftJustify: SetBounds(Left(), Top(), width, height); break;
-    case TAlignment::RightJustify: SetBounds(Left() + Width() - width, Top(), width, height); break;
-    case TAlignment::Center: SetBounds(Left() + (Width() - width) / 2, Top(), width, height); break;
-    }
+    SetBounds(Left() + AlignOffset(alignment_, Width() - width), Top(), width, height);
 }
 
 void TLabel::Paint(TPainter& painter)
 {
     // Transparent: the parent's face shows around the text.
     int width = painter.Metrics().TextWidth(Font(), Caption());
-    int x = 0;
-    if (alignment_ == TAlignment::RightJustify)
-        x = Width() - width;
-    else if (alignment_ == TAlignment::Center)
-        x = (Width() - width) / 2;
-    painter.Text(x, 0, Caption(), Font());
+    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), Font());
 }

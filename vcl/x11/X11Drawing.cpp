@@ -57,6 +57,9 @@ public:
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
         draw_ = XftDrawCreate(dpy, target, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen));
+        Visual* visual = DefaultVisual(dpy, screen);
+        native_ = DefaultDepth(dpy, screen) >= 24 && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00
+            && visual->blue_mask == 0xFF;
     }
     ~X11Painter() override
     {
@@ -109,10 +112,7 @@ protected:
         if (w <= 0 || h <= 0 || bitmap.Width() == 0 || bitmap.Height() == 0)
             return;
         Display* dpy = platform_.Dpy();
-        Visual* visual = DefaultVisual(dpy, platform_.Screen());
-        bool native = DefaultDepth(dpy, platform_.Screen()) >= 24 && visual->red_mask == 0xFF0000
-            && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        if (native && w == bitmap.Width() && h == bitmap.Height()) {
+        if (native_ && w == bitmap.Width() && h == bitmap.Height()) {
             // Kept on the server: only the pixels written since the last paint travel.
             SyncCopy(bitmap);
             XCopyArea(dpy, copy_, target_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), dest.Left, dest.Top);
@@ -125,7 +125,7 @@ protected:
             const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
             for (int x = 0; x < w; ++x) {
                 TColor c = row[x * bitmap.Width() / w];
-                scratch_[static_cast<std::size_t>(y) * w + x] = native ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
+                scratch_[static_cast<std::size_t>(y) * w + x] = native_ ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
             }
         }
         Put(scratch_.data(), target_, dest.Left, dest.Top, w, h);
@@ -212,6 +212,7 @@ private:
     Drawable target_;
     GC gc_;
     XftDraw* draw_ = nullptr;
+    bool native_ = false; // the visual takes 0x00RRGGBB words as they are
     XImage* image_ = nullptr;
     std::vector<std::uint32_t> scratch_;
     Pixmap copy_ = 0; // the server's copy of the last bitmap shown unscaled
