@@ -171,7 +171,8 @@ std::string Property(Display* dpy, Window w, const char* name, Atom* type = null
     return text;
 }
 
-Window FindWindow(Display* dpy, const std::string& title)
+// Waits for a mapped top-level window that `wanted` accepts; 0 if none comes.
+Window FindWindow(Display* dpy, const std::function<bool(Window)>& wanted)
 {
     Window found = 0;
     WaitFor([&] {
@@ -180,8 +181,7 @@ Window FindWindow(Display* dpy, const std::string& title)
         XQueryTree(dpy, root, &root, &parent, &children, &n);
         for (unsigned i = 0; i < n && !found; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable
-                && Property(dpy, children[i], "_NET_WM_NAME") == title)
+            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && wanted(children[i]))
                 found = children[i];
         }
         if (children)
@@ -189,6 +189,25 @@ Window FindWindow(Display* dpy, const std::string& title)
         return found != 0;
     });
     return found;
+}
+
+Window FindWindow(Display* dpy, const std::string& title)
+{
+    return FindWindow(dpy, [&](Window w) { return Property(dpy, w, "_NET_WM_NAME") == title; });
+}
+
+// What a window manager sends when the user clicks the close box.
+void SendDeleteWindow(Display* dpy, Window window)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &e);
+    XFlush(dpy);
 }
 
 struct Shot {
@@ -359,15 +378,7 @@ TEST_F(Skelmira, TabAndSpacePressTheFocusedButton)
 
 TEST_F(Skelmira, DeleteWindowEndsTheProgramWithZero)
 {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(server.dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(server.dpy, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(server.dpy, window, False, NoEventMask, &e);
-    XFlush(server.dpy);
+    SendDeleteWindow(server.dpy, window);
     EXPECT_EQ(program.Wait(), 0);
 }
 
@@ -441,14 +452,7 @@ TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
     }
     Click(dpy, window, 49, 56);
     ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) == 0; }, 30s));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    XSendEvent(dpy, window, False, NoEventMask, &e);
-    XFlush(dpy);
+    SendDeleteWindow(dpy, window);
     EXPECT_EQ(program.Wait(120s), 0) << Child::Read(program.err);
 }
 
@@ -472,22 +476,11 @@ TEST(ErrorBox, BlocksTheFormUntilDismissed)
     Click(dpy, form, 47, 31); // Fail
     // The box is captioned with the application's title, which is the form's caption too:
     // tell it by its transient-for hint.
-    Window box = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(dpy, root, &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n; ++i) {
-            Window owner = 0;
-            XWindowAttributes a;
-            if (XGetTransientForHint(dpy, children[i], &owner) && owner == form
-                && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
-                box = children[i];
-        }
-        if (children)
-            XFree(children);
-        return box != 0;
-    }));
+    Window box = FindWindow(dpy, [&](Window w) {
+        Window owner = 0;
+        return XGetTransientForHint(dpy, w, &owner) && owner == form;
+    });
+    ASSERT_NE(box, 0u);
     EXPECT_EQ(Property(dpy, box, "_NET_WM_NAME"), "Demo");
     Atom type;
     std::vector<long> state;
