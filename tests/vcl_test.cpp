@@ -365,10 +365,10 @@ TEST(Buttons, ClickOnlyWhenReleasedOverTheButton)
     TTestForm* form = CreateTestForm(*app);
     MemoryPlatform& platform = MemoryPlatform::Of(*app);
     bool downWhileHeld = false;
-    platform.Push({TEvent::Kind::MouseDown, form, 20, 20, TKey::NoKey, false, {}});
+    platform.Mouse(TEvent::Kind::MouseDown, *form, 20, 20);
     platform.Call([&] { downWhileHeld = form->Button1->Down(); });
-    platform.Push({TEvent::Kind::MouseMove, form, 150, 100, TKey::NoKey, false, {}});
-    platform.Push({TEvent::Kind::MouseUp, form, 150, 100, TKey::NoKey, false, {}}); // released elsewhere
+    platform.Mouse(TEvent::Kind::MouseMove, *form, 150, 100);
+    platform.Mouse(TEvent::Kind::MouseUp, *form, 150, 100); // released elsewhere
     platform.Click(*form->Button1);
     app->Run();
     EXPECT_TRUE(downWhileHeld);
@@ -431,7 +431,11 @@ TEST(ErrorBox, AnExceptionInAHandlerIsShownAndTheLoopGoesOn)
     platform.Call([&] { seen.back().buttonDeaf = form->Log.size() == 1; });
     auto press = [&](TKey key) {
         // The box exists only now: hand it the key at once, in script order.
-        return [&app, key] { app->ModalForm()->HandleEvent({TEvent::Kind::KeyDown, app->ModalForm(), 0, 0, key, false, {}}); };
+        return [&app, key] {
+            TEvent e = MakeEvent(TEvent::Kind::KeyDown, app->ModalForm());
+            e.Key = key;
+            app->ModalForm()->HandleEvent(e);
+        };
     };
     platform.Call(press(TKey::Enter));
     platform.Click(*form->Button1); // bad_alloc, shown the same way
@@ -477,7 +481,7 @@ TEST(Application, ClosingTheMainFormEndsTheLoop)
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
     MemoryPlatform& platform = MemoryPlatform::Of(*app);
-    platform.Push({TEvent::Kind::Close, form, 0, 0, TKey::NoKey, false, {}});
+    platform.Push(MakeEvent(TEvent::Kind::Close, form));
     platform.Click(*form->Button1); // never reached
     app->Run();
     EXPECT_TRUE(app->Terminated());

@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Exception.h"
 #include "Form.h"
+#include "Graphics.h"
 #include "Platform.h"
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
 
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
+    // The picture the desktop shows for the program's windows.
+    const TIconSource& Icon() const { return icon_; }
+    void SetIcon(TIconSource icon) { icon_ = std::move(icon); }
 
     // Creates a T owned by this application. ref is set before construction
     // starts, so the form's own code can reach it, and back to nullptr when
@@ -69,6 +73,7 @@ private:
 
     std::unique_ptr<TPlatform> platform_;
     std::string title_;
+    TIconSource icon_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> modalForms_;
     bool terminated_ = false;

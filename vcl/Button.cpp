@@ -32,9 +32,13 @@ void TButton::MouseUp(int x, int y)
         Click();
 }
 
-void TButton::KeyDown(TKey key)
+void TButton::KeyDown(TKey key, bool repeat)
 {
-    if (key == TKey::Space) {
+    if (key == TKey::Escape) {
+        CancelMode();
+    } else if (repeat) {
+        return;
+    } else if (key == TKey::Space) {
         spaceHeld_ = true;
         SetDown(true);
     } else if (key == TKey::Enter) {
@@ -49,6 +53,12 @@ void TButton::KeyUp(TKey key)
     spaceHeld_ = false;
     SetDown(false);
     Click();
+}
+
+void TButton::CancelMode()
+{
+    spaceHeld_ = false;
+    SetDown(false);
 }
 
 void TButton::Paint(TPainter& painter)

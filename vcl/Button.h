@@ -11,8 +11,11 @@ public:
     void MouseDown(int x, int y) override;
     void MouseMove(int x, int y) override;
     void MouseUp(int x, int y) override;
-    void KeyDown(TKey key) override;
+    // Space arms the button and its release clicks; Enter clicks at once;
+    // Escape disarms. A key's autorepeat clicks nothing.
+    void KeyDown(TKey key, bool repeat) override;
     void KeyUp(TKey key) override;
+    void CancelMode() override;
 
 protected:
     void Paint(TPainter& painter) override;
@@ -21,5 +24,5 @@ private:
     void SetDown(bool down);
 
     bool down_ = false; // drawn pressed
-    bool spaceHeld_ = false;
+    bool spaceHeld_ = false; // armed by Space, clicks when it is released
 };

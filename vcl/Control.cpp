@@ -21,9 +21,9 @@ void TControl::LeaveParent()
 {
     if (!parent_)
         return;
+    Invalidate(); // what lay beneath shows again
     auto& siblings = parent_->controls_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    parent_->Invalidate();
 }
 
 void TControl::SetParent(TControl* parent)
@@ -52,8 +52,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
-    if (parent_)
-        parent_->Invalidate();
+    Invalidate(); // where it was
     left_ = left;
     top_ = top;
     width_ = std::max(width, 0);
@@ -69,6 +68,12 @@ TPoint TControl::FormOrigin() const
         origin.Y += c->top_;
     }
     return origin;
+}
+
+TRect TControl::FormRect() const
+{
+    TPoint o = FormOrigin();
+    return {o.X, o.Y, o.X + width_, o.Y + height_};
 }
 
 void TControl::SetCaption(const std::string& caption)
@@ -99,15 +104,39 @@ void TControl::SetFont(const TFont& font)
 
 void TControl::SetVisible(bool v)
 {
+    if (v == visible_)
+        return;
     visible_ = v;
-    if (parent_)
-        parent_->Invalidate();
+    Invalidate();
+    if (!v)
+        InputLost();
+    VisibleChanged();
 }
 
 void TControl::SetEnabled(bool v)
 {
+    if (v == enabled_)
+        return;
     enabled_ = v;
     Invalidate();
+    if (!v)
+        InputLost();
+}
+
+void TControl::InputLost()
+{
+    CancelMode();
+    if (TForm* form = Form())
+        form->InputStateChanged();
+}
+
+bool TControl::AcceptsInput() const
+{
+    // The form's own state is the application's business (modal loops).
+    for (const TControl* c = this; c->parent_; c = c->parent_)
+        if (!c->visible_ || !c->enabled_)
+            return false;
+    return true;
 }
 
 void TControl::SetAlign(TAlign align)
@@ -127,18 +156,21 @@ void TControl::SetAlign(TAlign align)
 void TControl::Invalidate()
 {
     if (TForm* form = Form())
-        form->Damage();
+        form->Damage(FormRect());
 }
 
-void TControl::PaintTree(TPainter& painter)
+void TControl::PaintTree(TPainter& painter, const TRegion& damage)
 {
     TPoint saved = painter.Origin();
     Paint(painter);
     for (TControl* child : controls_) {
         if (!child->visible_)
             continue;
-        painter.SetOrigin({saved.X + child->left_, saved.Y + child->top_});
-        child->PaintTree(painter);
+        TRect r = child->BoundsRect().Offset(saved.X, saved.Y);
+        if (!damage.Intersects(r))
+            continue;
+        painter.SetOrigin({r.Left, r.Top});
+        child->PaintTree(painter, damage);
     }
     painter.SetOrigin(saved);
 }

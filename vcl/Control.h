@@ -36,6 +36,8 @@ public:
     void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
     // This control's top-left corner in its form's client area.
     TPoint FormOrigin() const;
+    // This control's rectangle in its form's client area.
+    TRect FormRect() const;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -59,21 +61,27 @@ public:
 
     TNotifyEvent OnClick;
 
-    // Marks the control for repainting; the painting happens later, once.
+    // Marks the control's rectangle for repainting; the painting happens later, once.
     void Invalidate();
-    // Paints this control and then its children, each at its own origin.
-    void PaintTree(TPainter& painter);
+    // Paints this control and then those of its children that meet damage,
+    // each at its own origin.
+    void PaintTree(TPainter& painter, const TRegion& damage);
     // The child at (x, y) in this control's coordinates, deepest first.
     TControl* ControlAt(int x, int y);
     bool Focused();
+    // True when this control and every parent below the form are enabled and visible.
+    bool AcceptsInput() const;
 
     // Input, in this control's own coordinates.
     virtual void MouseDown(int, int) {}
     virtual void MouseMove(int, int) {}
     virtual void MouseUp(int, int) {}
-    virtual void KeyDown(TKey) {}
+    // repeat: sent by the key's autorepeat while it is held.
+    virtual void KeyDown(TKey, bool /*repeat*/) {}
     virtual void KeyUp(TKey) {}
-    virtual bool CanFocus() const { return tabStop_ && visible_ && enabled_; }
+    // Drops a half-made gesture (a key or button held down) without acting on it.
+    virtual void CancelMode() {}
+    virtual bool CanFocus() const { return tabStop_ && AcceptsInput(); }
     virtual void FocusChanged() { Invalidate(); }
 
     // While loading, the layout description is still setting properties.
@@ -89,10 +97,13 @@ public:
 protected:
     virtual void Paint(TPainter&) {}
     virtual void CaptionChanged() { Invalidate(); }
+    virtual void VisibleChanged() {}
     const TTextMetrics* Metrics();
 
 private:
     void LeaveParent();
+    // Disabled or hidden: no gesture goes on, and focus moves on if it must.
+    void InputLost();
 
     TControl* parent_ = nullptr;
     std::vector<TControl*> controls_;

@@ -56,13 +56,8 @@ TErrorBox::TErrorBox(TComponent* application, const std::string& caption, const 
     OkButton->SetBounds((width - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight);
     OkButton->OnClick = [this](TObject*) { ModalResult = TModalResult::Ok; };
 
-    // Centred over the main form, where the user is looking.
-    if (TForm* main = Application().MainForm(); main && main != this) {
-        SetLeft(main->Left() + (main->Width() - Width()) / 2);
-        SetTop(main->Top() + (main->Height() - Height()) / 2);
-    } else {
-        SetPosition(TFormPosition::ScreenCenter);
-    }
+    // Over the main form, where the user is looking; mid-screen without one.
+    SetPosition(TFormPosition::MainFormCenter);
 }
 
 void TErrorBox::FormKeyDown(TKey key)

@@ -21,6 +21,7 @@ TApplication& ApplicationOf(TComponent* owner)
 TForm::TForm(TComponent* owner) : TControl(owner), application_(ApplicationOf(owner))
 {
     SetParentFont(false);
+    SetVisible(false); // until shown
 }
 
 TForm::~TForm()
@@ -36,25 +37,53 @@ const TTextMetrics* TForm::TextMetrics() const
     return application_.Platform();
 }
 
-void TForm::Show()
+void TForm::VisibleChanged()
 {
-    if (!window_)
-        window_ = application_.RequirePlatform().CreateWindow(*this);
-    window_->Show();
-    showing_ = true;
-    Damage();
-    if (!activeControl_) {
-        auto order = TabOrderList();
-        if (!order.empty())
-            SetActiveControl(order.front());
+    if (!Visible()) {
+        if (window_)
+            window_->Hide();
+        return;
     }
+    if (!window_) {
+        PlaceOnScreen();
+        window_ = application_.RequirePlatform().CreateWindow(*this);
+    }
+    window_->Show();
+    Invalidate();
+    if (!ActiveControl())
+        SetActiveControl(NextFocusable(nullptr, false));
 }
 
-void TForm::Hide()
+void TForm::PlaceOnScreen()
+{
+    TRect area;
+    TForm* main = application_.MainForm();
+    if (position_ == TFormPosition::MainFormCenter && main && main != this)
+        area = main->BoundsRect();
+    else if (position_ != TFormPosition::Designed)
+        area = application_.RequirePlatform().WorkArea();
+    else
+        return;
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    bool resized = width != Width() || height != Height();
+    if (!resized && left == Left() && top == Top())
+        return;
+    TRegion before = damage_;
+    TControl::SetBounds(left, top, width, height);
+    if (!resized)
+        damage_ = before; // a move alone shows nothing new inside the window
+    if (window_ && !configuring_)
+        window_->SetBounds(BoundsRect());
+}
+
+void TForm::CaptionChanged()
 {
     if (window_)
-        window_->Hide();
-    showing_ = false;
+        window_->SetCaption(Caption());
 }
 
 void TForm::Close()
@@ -79,6 +108,9 @@ void TForm::AfterConstruction()
 void TForm::LoadLayout(std::string_view text)
 {
     ReadLayout(*this, text);
+    for (const auto& [name, member] : members_)
+        if (!member.Bound)
+            throw Exception(std::string(ClassName()) + "." + name + " is published, but the layout creates no control of that name");
     if (oldCreateOrder_ && OnCreate)
         OnCreate(this);
 }
@@ -96,7 +128,8 @@ void TForm::BindMember(std::string_view name, TComponent* component)
     auto it = members_.find(name);
     if (it == members_.end())
         throw Exception(std::string(ClassName()) + " has no member " + std::string(name));
-    it->second(component);
+    it->second.Bind(component);
+    it->second.Bound = true;
 }
 
 const TNotifyEvent* TForm::FindHandler(std::string_view name) const
@@ -111,8 +144,10 @@ void TForm::SetActiveControl(TControl* control)
         return;
     TControl* old = activeControl_;
     activeControl_ = control;
-    if (old)
+    if (old) {
+        old->CancelMode(); // a key held on it clicks nothing now
         old->FocusChanged();
+    }
     if (control)
         control->FocusChanged();
 }
@@ -125,9 +160,7 @@ std::vector<TControl*> TForm::TabOrderList()
         std::stable_sort(children.begin(), children.end(),
                          [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
         for (TControl* c : children) {
-            if (!c->Visible() || !c->Enabled())
-                continue;
-            if (c->CanFocus())
+            if (c->TabStop())
                 order.push_back(c);
             visit(c);
         }
@@ -136,21 +169,40 @@ std::vector<TControl*> TForm::TabOrderList()
     return order;
 }
 
-void TForm::SelectNext(bool backwards)
+TControl* TForm::NextFocusable(TControl* from, bool backwards)
 {
     auto order = TabOrderList();
-    if (order.empty())
-        return;
-    auto at = std::find(order.begin(), order.end(), activeControl_);
     std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+    auto at = std::find(order.begin(), order.end(), from);
     std::ptrdiff_t i = at == order.end() ? (backwards ? 0 : -1) : at - order.begin();
-    i = ((i + (backwards ? -1 : 1)) % n + n) % n;
-    SetActiveControl(order[static_cast<std::size_t>(i)]);
+    for (std::ptrdiff_t step = 0; step < n; ++step) {
+        i = ((i + (backwards ? -1 : 1)) % n + n) % n;
+        TControl* c = order[static_cast<std::size_t>(i)];
+        if (c->CanFocus())
+            return c;
+    }
+    return nullptr;
+}
+
+void TForm::SelectNext(bool backwards)
+{
+    if (TControl* next = NextFocusable(activeControl_, backwards))
+        SetActiveControl(next);
+}
+
+void TForm::InputStateChanged()
+{
+    if (capture_ && !capture_->AcceptsInput()) {
+        capture_->CancelMode();
+        capture_ = nullptr;
+    }
+    if (activeControl_ && !activeControl_->CanFocus())
+        SetActiveControl(NextFocusable(activeControl_, false));
 }
 
 TControl* TForm::Target(TControl* control) const
 {
-    return control != this && control->Enabled() ? control : nullptr;
+    return control != this && control->AcceptsInput() ? control : nullptr;
 }
 
 void TForm::HandleEvent(const TEvent& event)
@@ -187,15 +239,29 @@ void TForm::HandleEvent(const TEvent& event)
             SelectNext(event.Shift);
             break;
         }
-        if (activeControl_)
-            activeControl_->KeyDown(event.Key);
+        if (activeControl_ && activeControl_->AcceptsInput())
+            activeControl_->KeyDown(event.Key, event.Repeat);
         FormKeyDown(event.Key);
         break;
     case TEvent::Kind::KeyUp:
-        if (activeControl_)
+        if (activeControl_ && activeControl_->AcceptsInput())
             activeControl_->KeyUp(event.Key);
         break;
+    case TEvent::Kind::Deactivate:
+        // Whatever was held down is released somewhere we will not hear of.
+        if (capture_)
+            capture_->CancelMode();
+        capture_ = nullptr;
+        if (activeControl_)
+            activeControl_->CancelMode();
+        break;
+    case TEvent::Kind::Configured:
+        configuring_ = true;
+        SetBounds(event.X, event.Y, event.Width, event.Height);
+        configuring_ = false;
+        break;
     case TEvent::Kind::Close:
+    case TEvent::Kind::Destroyed: // gone from outside: as good as closed
         Close();
         break;
     case TEvent::Kind::Call:
@@ -213,13 +279,15 @@ void TForm::ControlDying(TControl* control)
 
 void TForm::PaintIfDamaged()
 {
-    if (!damaged_ || !Showing())
+    if (damage_.Empty() || !Showing())
         return;
-    damaged_ = false;
+    TRegion damage = std::move(damage_);
+    damage_.Clear();
     TPainter& painter = window_->BeginPaint();
     painter.SetOrigin({0, 0});
-    PaintTree(painter);
-    window_->EndPaint();
+    painter.SetClip(damage);
+    PaintTree(painter, damage);
+    window_->EndPaint(damage);
 }
 
 void TForm::Paint(TPainter& painter)

@@ -46,9 +46,11 @@ public:
     TNotifyEvent OnCreate;
     TModalResult ModalResult = TModalResult::Waiting;
 
-    void Show();
-    void Hide();
-    bool Showing() const { return window_ && showing_; }
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Showing() const { return window_ && Visible(); }
+    // The window follows the form's bounds; moves of the window come back as Configured.
+    void SetBounds(int left, int top, int width, int height) override;
     // Asks the form to close: ends a modal loop, or the program for the main form.
     virtual void Close();
     TNativeWindow* Window() const { return window_.get(); }
@@ -70,16 +72,18 @@ public:
     void SelectNext(bool backwards);
     void HandleEvent(const TEvent& event);
     void ControlDying(TControl* control);
+    // A control was disabled or hidden: focus and capture leave what can no longer take input.
+    void InputStateChanged();
 
     // Painting: setters mark damage, the application paints once when idle.
-    void Damage() { damaged_ = true; }
-    bool Damaged() const { return damaged_; }
+    void Damage(const TRect& r) { damage_.Add(r.Intersect(ClientRect())); }
+    const TRegion& Damaged() const { return damage_; }
     void PaintIfDamaged();
 
 protected:
     template <class T> void Publish(const char* name, T*& member)
     {
-        members_[name] = [&member, name](TComponent* c) {
+        members_[name].Bind = [&member, name](TComponent* c) {
             member = dynamic_cast<T*>(c);
             if (!member)
                 throw Exception(std::string(name) + " is not of the class its member needs");
@@ -93,16 +97,28 @@ protected:
     // Creates the controls of a layout description and sets every property.
     void LoadLayout(std::string_view text);
     void Paint(TPainter& painter) override;
+    void CaptionChanged() override;
+    void VisibleChanged() override;
     virtual void FormKeyDown(TKey) {}
 
 private:
+    struct Member {
+        Binder Bind;
+        bool Bound = false;
+    };
+    // Every control that can ever take focus, in tab order, whatever its state now.
     std::vector<TControl*> TabOrderList();
+    // The first control after from (or the first of all) that can take focus now.
+    TControl* NextFocusable(TControl* from, bool backwards);
     TControl* Target(TControl* control) const;
+    // Where the window opens, by Position: as designed, over the main form or
+    // in the middle of the work area.
+    void PlaceOnScreen();
 
     TApplication& application_;
     std::unique_ptr<TNativeWindow> window_;
-    bool showing_ = false;
-    bool damaged_ = true;
+    bool configuring_ = false; // taking bounds from the window, not giving them
+    TRegion damage_;
     bool created_ = false;
     TBorderStyle borderStyle_ = TBorderStyle::Sizeable;
     bool systemMenu_ = true;
@@ -112,6 +128,6 @@ private:
     bool oldCreateOrder_ = false;
     TControl* activeControl_ = nullptr;
     TControl* capture_ = nullptr;
-    std::map<std::string, Binder, std::less<>> members_;
+    std::map<std::string, Member, std::less<>> members_;
     std::map<std::string, TNotifyEvent, std::less<>> handlers_;
 };

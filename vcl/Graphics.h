@@ -47,6 +47,9 @@ private:
     std::vector<TPoint> journal_;
 };
 
+// Draws one picture at any size asked for: a window icon comes in several.
+using TIconSource = std::function<TBitmap(int size)>;
+
 // Holds at most one bitmap; tells its owner when that changes.
 class TPicture : public TObject {
 public:

@@ -18,9 +18,12 @@ struct TEvent {
         MouseDown, // left button, at (X, Y) in the form's client area
         MouseUp,
         MouseMove,
-        KeyDown,
+        KeyDown, // Repeat says whether the key's autorepeat sent it
         KeyUp,
         Close, // the window manager asks the form to close
+        Deactivate, // the window lost the input focus
+        Configured, // the window now has its client area at (X, Y), Width x Height, on screen
+        Destroyed, // the window is gone, destroyed from outside
         Call, // run Call (scripted work, probes); without one it only wakes the loop
     };
     Kind Type = Kind::Call;
@@ -29,6 +32,9 @@ struct TEvent {
     int Y = 0;
     TKey Key = TKey::NoKey;
     bool Shift = false;
+    bool Repeat = false;
+    int Width = 0;
+    int Height = 0;
     std::function<void()> Call;
 };
 
@@ -36,11 +42,14 @@ class TNativeWindow {
 public:
     virtual ~TNativeWindow() = default;
     virtual void SetCaption(const std::string& caption) = 0;
+    // Moves and sizes the window's client area, in screen coordinates.
+    virtual void SetBounds(const TRect& bounds) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    // Drawing goes to an off-screen buffer; EndPaint puts it on screen.
+    // Drawing goes to an off-screen buffer; EndPaint puts the damaged part of
+    // it on screen.
     virtual TPainter& BeginPaint() = 0;
-    virtual void EndPaint() = 0;
+    virtual void EndPaint(const TRegion& damage) = 0;
 };
 
 class TPlatform : public TTextMetrics {
@@ -55,6 +64,8 @@ public:
     virtual bool WaitEvent(TEvent& event) = 0;
     // The screen's resolution, for scaling layouts made at another one.
     virtual int PixelsPerInch() const = 0;
+    // The part of the screen where windows go (without panels and docks).
+    virtual TRect WorkArea() = 0;
 };
 
 // Opens the platform; throws Exception when it cannot (no display).

@@ -32,6 +32,15 @@ struct TRect {
     int Height() const { return Bottom - Top; }
     bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
     TRect Inflated(int d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
+    TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+    // The part of this rectangle inside other; empty (not negative) when they miss.
+    TRect Intersect(const TRect& other) const
+    {
+        TRect r{Left > other.Left ? Left : other.Left, Top > other.Top ? Top : other.Top,
+                Right < other.Right ? Right : other.Right, Bottom < other.Bottom ? Bottom : other.Bottom};
+        return r.Right > r.Left && r.Bottom > r.Top ? r : TRect{};
+    }
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool operator==(const TRect&) const = default;
 };
 

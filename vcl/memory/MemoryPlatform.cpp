@@ -13,6 +13,7 @@ public:
     MemoryPainter(const TTextMetrics& metrics, MemoryWindow& window) : TPainter(metrics), window_(window) {}
 
 protected:
+    void DoSetClip(const TRegion& region) override { clip_ = region; }
     void DoFillRect(const TRect& r, TColor color) override
     {
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -36,12 +37,13 @@ protected:
     void DoPoint(int x, int y, TColor color) override
     {
         TBitmap& s = window_.Screen;
-        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height())
+        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height() && clip_.Intersects({x, y, x + 1, y + 1}))
             s.SetPixel(x, y, color);
     }
-    void DoText(int x, int y, std::string_view text, const TFont&) override
+    void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
-        window_.Texts.push_back({x, y, std::string(text)});
+        if (clip_.Intersects({x, y, x + Metrics().TextWidth(font, text), y + Metrics().LineHeight(font)}))
+            window_.Texts.push_back({x, y, std::string(text)});
     }
     void DoBlit(const TBitmap& b, const TRect& dest) override
     {
@@ -55,6 +57,7 @@ protected:
 
 private:
     MemoryWindow& window_;
+    TRegion clip_;
 };
 
 } // namespace
@@ -80,6 +83,12 @@ TPainter& MemoryWindow::BeginPaint()
     if (!painter_)
         painter_ = std::make_unique<MemoryPainter>(*Form.Application().Platform(), *this);
     return *painter_;
+}
+
+void MemoryWindow::EndPaint(const TRegion& damage)
+{
+    Copied = damage.Rects();
+    ++Paints;
 }
 
 MemoryPlatform& MemoryPlatform::Of(TApplication& application)
@@ -118,19 +127,51 @@ void MemoryPlatform::Click(TControl& control)
     TForm* form = control.Form();
     TPoint o = control.FormOrigin();
     int x = o.X + control.Width() / 2, y = o.Y + control.Height() / 2;
-    Push({TEvent::Kind::MouseDown, form, x, y, TKey::NoKey, false, {}});
-    Push({TEvent::Kind::MouseUp, form, x, y, TKey::NoKey, false, {}});
+    Mouse(TEvent::Kind::MouseDown, *form, x, y);
+    Mouse(TEvent::Kind::MouseUp, *form, x, y);
+}
+
+void MemoryPlatform::Mouse(TEvent::Kind kind, TForm& form, int x, int y)
+{
+    TEvent e = MakeEvent(kind, &form);
+    e.X = x;
+    e.Y = y;
+    Push(std::move(e));
 }
 
 void MemoryPlatform::Key(TForm& form, TKey key, bool shift)
 {
-    Push({TEvent::Kind::KeyDown, &form, 0, 0, key, shift, {}});
-    Push({TEvent::Kind::KeyUp, &form, 0, 0, key, shift, {}});
+    for (TEvent::Kind kind : {TEvent::Kind::KeyDown, TEvent::Kind::KeyUp}) {
+        TEvent e = MakeEvent(kind, &form);
+        e.Key = key;
+        e.Shift = shift;
+        Push(std::move(e));
+    }
+}
+
+void MemoryPlatform::HeldKey(TForm& form, TKey key, int repeats)
+{
+    for (int i = 0; i <= repeats + 1; ++i) {
+        TEvent e = MakeEvent(i <= repeats ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp, &form);
+        e.Key = key;
+        e.Repeat = i > 0 && i <= repeats;
+        Push(std::move(e));
+    }
 }
 
 void MemoryPlatform::Call(std::function<void()> call)
 {
-    Push({TEvent::Kind::Call, nullptr, 0, 0, TKey::NoKey, false, std::move(call)});
+    TEvent e = MakeEvent(TEvent::Kind::Call, nullptr);
+    e.Call = std::move(call);
+    Push(std::move(e));
+}
+
+TEvent MakeEvent(TEvent::Kind kind, TForm* form)
+{
+    TEvent e;
+    e.Type = kind;
+    e.Form = form;
+    return e;
 }
 
 MemoryWindow* MemoryPlatform::WindowOf(const TForm& form) const

@@ -7,6 +7,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 
+#include <map>
 #include <vector>
 
 X11Fonts::~X11Fonts()
@@ -63,9 +64,15 @@ public:
     }
     ~X11Painter() override
     {
+        Display* dpy = platform_.Dpy();
+        int screen = platform_.Screen();
+        for (auto& [value, color] : colors_)
+            XftColorFree(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &color);
         XftDrawDestroy(draw_);
-        if (copy_)
-            XFreePixmap(platform_.Dpy(), copy_);
+        if (copy_) {
+            XFreePixmap(dpy, copy_);
+            XFreeGC(dpy, copyGc_);
+        }
         if (image_) {
             image_->data = nullptr; // the pixels belong to scratch_
             XDestroyImage(image_);
@@ -73,6 +80,15 @@ public:
     }
 
 protected:
+    void DoSetClip(const TRegion& region) override
+    {
+        clip_.clear();
+        for (const TRect& r : region.Rects())
+            clip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
+                             static_cast<unsigned short>(r.Height())});
+        XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, clip_.data(), static_cast<int>(clip_.size()), Unsorted);
+        XftDrawSetClipRectangles(draw_, 0, 0, clip_.data(), static_cast<int>(clip_.size()));
+    }
     void DoFillRect(const TRect& r, TColor color) override
     {
         if (r.Width() <= 0 || r.Height() <= 0)
@@ -95,16 +111,8 @@ protected:
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         XftFont* face = platform_.Fonts().Get(font);
-        XRenderColor rc{static_cast<unsigned short>(((font.Color >> 16) & 0xFF) * 0x101),
-                        static_cast<unsigned short>(((font.Color >> 8) & 0xFF) * 0x101),
-                        static_cast<unsigned short>((font.Color & 0xFF) * 0x101), 0xFFFF};
-        XftColor color;
-        Display* dpy = platform_.Dpy();
-        int screen = platform_.Screen();
-        XftColorAllocValue(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &rc, &color);
-        XftDrawStringUtf8(draw_, &color, face, x, y + face->ascent, reinterpret_cast<const FcChar8*>(text.data()),
-                          static_cast<int>(text.size()));
-        XftColorFree(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &color);
+        XftDrawStringUtf8(draw_, &TextColor(font.Color), face, x, y + face->ascent,
+                          reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
     }
     void DoBlit(const TBitmap& bitmap, const TRect& dest) override
     {
@@ -128,10 +136,28 @@ protected:
                 scratch_[static_cast<std::size_t>(y) * w + x] = native_ ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
             }
         }
-        Put(scratch_.data(), target_, dest.Left, dest.Top, w, h);
+        Put(scratch_.data(), target_, gc_, dest.Left, dest.Top, w, h);
     }
 
 private:
+    // Allocated once per colour: text is drawn on every paint.
+    XftColor& TextColor(TColor value)
+    {
+        auto it = colors_.find(value);
+        if (it == colors_.end()) {
+            XRenderColor rc{static_cast<unsigned short>(((value >> 16) & 0xFF) * 0x101),
+                            static_cast<unsigned short>(((value >> 8) & 0xFF) * 0x101),
+                            static_cast<unsigned short>((value & 0xFF) * 0x101), 0xFFFF};
+            Display* dpy = platform_.Dpy();
+            int screen = platform_.Screen();
+            XftColor color;
+            if (!XftColorAllocValue(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &rc, &color))
+                throw Exception("cannot allocate a text colour");
+            it = colors_.emplace(value, color).first;
+        }
+        return it->second;
+    }
+
     // Brings the server-side copy of bitmap up to date.
     void SyncCopy(const TBitmap& bitmap)
     {
@@ -139,11 +165,17 @@ private:
         int w = bitmap.Width(), h = bitmap.Height();
         if (copy_ && (copyWidth_ != w || copyHeight_ != h)) {
             XFreePixmap(dpy, copy_);
+            XFreeGC(dpy, copyGc_);
             copy_ = 0;
         }
         if (!copy_) {
             copy_ = XCreatePixmap(dpy, target_, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                   static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
+            // A GC of its own: the window's is clipped to the damage, in the window's coordinates.
+            XGCValues values{};
+            values.graphics_exposures = False;
+            copyGc_ = XCreateGC(dpy, copy_, GCGraphicsExposures, &values);
+            copyColor_ = 0xFFFFFFFFu;
             copyWidth_ = w;
             copyHeight_ = h;
             copyId_ = 0;
@@ -152,7 +184,7 @@ private:
         const std::vector<TPoint>* changes =
             copyId_ == bitmap.Id() ? bitmap.ChangesSince(copyVersion_, first) : nullptr;
         if (!changes) {
-            Put(bitmap.Data(), copy_, 0, 0, w, h);
+            Put(bitmap.Data(), copy_, copyGc_, 0, 0, w, h);
         } else {
             // Runs of one colour go as one request; a pixel takes the colour it has now.
             points_.clear();
@@ -175,12 +207,15 @@ private:
     {
         if (points_.empty())
             return;
-        SetColor(color);
-        XDrawPoints(platform_.Dpy(), copy_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+        if (color != copyColor_) {
+            XSetForeground(platform_.Dpy(), copyGc_, platform_.PixelOf(color));
+            copyColor_ = color;
+        }
+        XDrawPoints(platform_.Dpy(), copy_, copyGc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
         points_.clear();
     }
 
-    void Put(const std::uint32_t* pixels, Drawable target, int x, int y, int w, int h)
+    void Put(const std::uint32_t* pixels, Drawable target, GC gc, int x, int y, int w, int h)
     {
         Display* dpy = platform_.Dpy();
         if (!image_ || image_->width != w || image_->height != h) {
@@ -196,7 +231,7 @@ private:
         }
         // XPutImage only reads the pixels; the image never owns them.
         image_->data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
-        XPutImage(dpy, target, gc_, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XPutImage(dpy, target, gc, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
         image_->data = nullptr;
     }
 
@@ -215,7 +250,11 @@ private:
     bool native_ = false; // the visual takes 0x00RRGGBB words as they are
     XImage* image_ = nullptr;
     std::vector<std::uint32_t> scratch_;
+    std::vector<XRectangle> clip_;
+    std::map<TColor, XftColor> colors_;
     Pixmap copy_ = 0; // the server's copy of the last bitmap shown unscaled
+    GC copyGc_ = nullptr;
+    TColor copyColor_ = 0xFFFFFFFFu;
     int copyWidth_ = 0, copyHeight_ = 0;
     std::uint64_t copyId_ = 0, copyVersion_ = 0;
     std::vector<XPoint> points_;

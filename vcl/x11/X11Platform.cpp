@@ -1,11 +1,13 @@
 // The X connection and the event loop's source: X events become the core's events.
 #include "X11Platform.h"
 
+#include "Application.h"
 #include "Exception.h"
 #include "Form.h"
 #include "X11Drawing.h"
 #include "X11Window.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +31,25 @@ int ConnectionLost(Display*)
     std::fprintf(stderr, "%s: lost the connection to the X server on display \"%s\"\n",
                  program_invocation_short_name, displayName);
     std::_Exit(1);
+}
+
+// A protocol error is a fault of ours or a window gone under us, never a
+// reason to end: report each kind once and go on. Xlib's own handler exits.
+int ReportProtocolError(Display* dpy, XErrorEvent* error)
+{
+    static std::set<std::tuple<int, int, int>> reported;
+    if (!reported.insert({error->error_code, error->request_code, error->minor_code}).second)
+        return 0;
+    char what[128] = "";
+    XGetErrorText(dpy, error->error_code, what, sizeof what);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", error->request_code);
+    char request[128] = "";
+    XGetErrorDatabaseText(dpy, "XRequest", number, "", request, sizeof request);
+    std::fprintf(stderr, "%s: X protocol error %d (%s) in request %d.%d%s%s, resource 0x%lx; going on\n",
+                 program_invocation_short_name, error->error_code, what, error->request_code, error->minor_code,
+                 request[0] ? " " : "", request, error->resourceid);
+    return 0;
 }
 
 int ReadDpi(Display* dpy)
@@ -73,7 +96,11 @@ const X11Platform::HandlerTable X11Platform::handlers = [] {
     table[MotionNotify] = &X11Platform::OnMotion;
     table[KeyPress] = &X11Platform::OnKey;
     table[KeyRelease] = &X11Platform::OnKey;
+    table[FocusOut] = &X11Platform::OnFocusOut;
     table[Expose] = &X11Platform::OnExpose;
+    table[ConfigureNotify] = &X11Platform::OnConfigure;
+    table[ReparentNotify] = &X11Platform::OnReparent;
+    table[DestroyNotify] = &X11Platform::OnDestroy;
     table[ClientMessage] = &X11Platform::OnClientMessage;
     return table;
 }();
@@ -87,11 +114,14 @@ X11Platform::X11Platform()
         throw Exception(std::string("cannot open the X display \"") + displayName
                         + "\" (is DISPLAY set and the X server running?)");
     XSetIOErrorHandler(ConnectionLost);
+    XSetErrorHandler(ReportProtocolError);
     screen_ = DefaultScreen(display_);
+    Bool supported = False;
+    detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
     ppi_ = ReadDpi(display_);
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
                            "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL"};
+                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON"};
     static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
     XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
                  reinterpret_cast<Atom*>(&atoms_));
@@ -127,6 +157,27 @@ unsigned long X11Platform::PixelOf(TColor color) const
     };
     return channel((color >> 16) & 0xFF, v->red_mask) | channel((color >> 8) & 0xFF, v->green_mask)
         | channel(color & 0xFF, v->blue_mask);
+}
+
+const std::vector<long>& X11Platform::IconProperty(const TApplication& application)
+{
+    if (icon_.empty() && application.Icon()) {
+        // Width, height, then rows of ARGB, once per size; the desktop picks one.
+        for (int size : {16, 32, 48}) {
+            TBitmap picture = application.Icon()(size);
+            icon_.push_back(picture.Width());
+            icon_.push_back(picture.Height());
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x)
+                    icon_.push_back(static_cast<long>(0xFF000000u | picture.Pixel(x, y)));
+        }
+    }
+    return icon_;
+}
+
+TRect X11Platform::WorkArea()
+{
+    return {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
 }
 
 int X11Platform::TextWidth(const TFont& font, std::string_view text) const
@@ -190,8 +241,18 @@ bool X11Platform::OnMotion(XEvent& x, TEvent& e)
 
 bool X11Platform::OnKey(XEvent& x, TEvent& e)
 {
+    unsigned code = x.xkey.keycode & 0xFF;
+    if (x.type == KeyPress) {
+        e.Type = TEvent::Kind::KeyDown;
+        e.Repeat = keysDown_[code];
+        keysDown_[code] = true;
+    } else {
+        if (IsRepeatRelease(x.xkey))
+            return false; // the key is still down
+        e.Type = TEvent::Kind::KeyUp;
+        keysDown_[code] = false;
+    }
     KeySym sym = XLookupKeysym(&x.xkey, 0);
-    e.Type = x.type == KeyPress ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp;
     e.Shift = (x.xkey.state & ShiftMask) != 0;
     switch (sym) {
     case XK_Tab: case XK_ISO_Left_Tab: e.Key = TKey::Tab; break;
@@ -203,10 +264,65 @@ bool X11Platform::OnKey(XEvent& x, TEvent& e)
     return true;
 }
 
+bool X11Platform::IsRepeatRelease(const XKeyEvent& release)
+{
+    // Autorepeat writes the release and the press together, so the press is
+    // already readable when it matters; looking never blocks.
+    if (detectableRepeat_ || XEventsQueued(display_, QueuedAfterReading) == 0)
+        return false;
+    XEvent next;
+    XPeekEvent(display_, &next);
+    return next.type == KeyPress && next.xkey.window == release.window && next.xkey.keycode == release.keycode
+        && next.xkey.time == release.time;
+}
+
+bool X11Platform::OnFocusOut(XEvent& x, TEvent& e)
+{
+    // Focus moving inside our window, or a grab's brief theft, is no loss.
+    if (x.xfocus.detail == NotifyInferior || x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab)
+        return false;
+    // Keys released while we are not looking never come back to us.
+    keysDown_.reset();
+    e.Type = TEvent::Kind::Deactivate;
+    return true;
+}
+
 bool X11Platform::OnExpose(XEvent& x, TEvent&)
 {
     windows_[x.xexpose.window]->Copy(x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height);
     return false;
+}
+
+bool X11Platform::OnConfigure(XEvent& x, TEvent& e)
+{
+    const XConfigureEvent& c = x.xconfigure;
+    X11Window& window = *windows_[c.window];
+    e.Type = TEvent::Kind::Configured;
+    e.Width = c.width;
+    e.Height = c.height;
+    // A real event inside a window manager's frame gives the position in the
+    // frame; the manager's synthetic one, and any event on the root, give it on screen.
+    if (c.send_event || !window.Reparented()) {
+        e.X = c.x;
+        e.Y = c.y;
+    } else {
+        e.X = window.Form().Left();
+        e.Y = window.Form().Top();
+    }
+    return true;
+}
+
+bool X11Platform::OnReparent(XEvent& x, TEvent&)
+{
+    windows_[x.xreparent.window]->SetReparented(x.xreparent.parent != RootWindow(display_, screen_));
+    return false;
+}
+
+bool X11Platform::OnDestroy(XEvent& x, TEvent& e)
+{
+    windows_[x.xdestroywindow.window]->Destroyed();
+    e.Type = TEvent::Kind::Destroyed;
+    return true;
 }
 
 bool X11Platform::OnClientMessage(XEvent& x, TEvent& e)

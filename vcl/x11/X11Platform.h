@@ -6,15 +6,18 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <bitset>
 #include <map>
 #include <memory>
+#include <vector>
 
+class TApplication;
 class X11Fonts;
 class X11Window;
 
 struct X11Atoms {
     Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
-        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal;
+        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon;
 };
 
 class X11Platform : public TPlatform {
@@ -26,6 +29,7 @@ public:
     bool Pending() override;
     bool WaitEvent(TEvent& event) override;
     int PixelsPerInch() const override { return ppi_; }
+    TRect WorkArea() override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
 
@@ -37,6 +41,8 @@ public:
     X11Window* WindowOf(const TForm& form) const;
     void Register(Window id, X11Window* window) { windows_[id] = window; }
     void Unregister(Window id) { windows_.erase(id); }
+    // The application's icon as _NET_WM_ICON holds it, made on first use.
+    const std::vector<long>& IconProperty(const TApplication& application);
 
 private:
     // One function an X event type; a type with none is ignored on purpose.
@@ -44,8 +50,15 @@ private:
     bool OnButton(XEvent& x, TEvent& e);
     bool OnMotion(XEvent& x, TEvent& e);
     bool OnKey(XEvent& x, TEvent& e);
+    bool OnFocusOut(XEvent& x, TEvent& e);
     bool OnExpose(XEvent& x, TEvent& e);
+    bool OnConfigure(XEvent& x, TEvent& e);
+    bool OnReparent(XEvent& x, TEvent& e);
+    bool OnDestroy(XEvent& x, TEvent& e);
     bool OnClientMessage(XEvent& x, TEvent& e);
+    // True for a KeyRelease that autorepeat sent, on a server that cannot be
+    // asked to stop sending them: the press that follows it has its time.
+    bool IsRepeatRelease(const XKeyEvent& release);
     using HandlerTable = std::array<Handler, LASTEvent>;
     static const HandlerTable handlers;
 
@@ -55,4 +68,7 @@ private:
     X11Atoms atoms_{};
     std::unique_ptr<X11Fonts> fonts_;
     std::map<Window, X11Window*> windows_;
+    bool detectableRepeat_ = false; // XKB sends held keys as presses alone
+    std::bitset<256> keysDown_;
+    std::vector<long> icon_; // by keycode: a press of a key already down is its autorepeat
 };

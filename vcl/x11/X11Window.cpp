@@ -41,28 +41,24 @@ X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), 
 {
     Display* dpy = platform.Dpy();
     int screen = platform.Screen();
-    int x = form.Left(), y = form.Top();
-    TForm* main = form.Application().MainForm();
-    if (form.Position() == TFormPosition::MainFormCenter && main && main != &form) {
-        x = main->Left() + (main->Width() - form.Width()) / 2;
-        y = main->Top() + (main->Height() - form.Height()) / 2;
-    } else if (form.Position() != TFormPosition::Designed) {
-        x = (DisplayWidth(dpy, screen) - form.Width()) / 2;
-        y = (DisplayHeight(dpy, screen) - form.Height()) / 2;
-    }
     XSetWindowAttributes attributes{};
     // No background: the server would clear exposed areas before we copy, and flicker.
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask | KeyPressMask
-        | KeyReleaseMask | StructureNotifyMask;
-    window_ = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(std::max(form.Width(), 1)),
+        | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+    window_ = XCreateWindow(dpy, RootWindow(dpy, screen), form.Left(), form.Top(),
+                            static_cast<unsigned>(std::max(form.Width(), 1)),
                             static_cast<unsigned>(std::max(form.Height(), 1)), 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
-    gc_ = XCreateGC(dpy, window_, 0, nullptr);
+    // Copies would otherwise each queue a NoExpose event that wakes the loop for nothing.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
     platform.Register(window_, this);
-    SetFrameHints(form, x, y);
+    SetFrameHints(form);
     SetCaption(form.Caption());
+    SetIcon();
     EnsurePixmap();
 }
 
@@ -74,28 +70,38 @@ X11Window::~X11Window()
     if (pixmap_)
         XFreePixmap(dpy, pixmap_);
     XFreeGC(dpy, gc_);
-    XDestroyWindow(dpy, window_);
+    if (!destroyed_)
+        XDestroyWindow(dpy, window_);
     XFlush(dpy);
 }
 
-void X11Window::SetFrameHints(const TForm& form, int x, int y)
+void X11Window::SetSizeHints(const TForm& form)
+{
+    XSizeHints* size = XAllocSizeHints();
+    // Static gravity: the position is the client area's, both ways, so a move
+    // reported by the window manager and set back lands where it was.
+    size->flags = PPosition | USPosition | PSize | PWinGravity;
+    size->x = form.Left();
+    size->y = form.Top();
+    size->width = form.Width();
+    size->height = form.Height();
+    size->win_gravity = StaticGravity;
+    if (form.BorderStyle() != TBorderStyle::Sizeable) {
+        size->flags |= PMinSize | PMaxSize;
+        size->min_width = size->max_width = form.Width();
+        size->min_height = size->max_height = form.Height();
+    }
+    XSetWMNormalHints(platform_.Dpy(), window_, size);
+    XFree(size);
+}
+
+void X11Window::SetFrameHints(const TForm& form)
 {
     Display* dpy = platform_.Dpy();
     const X11Atoms& atoms = platform_.Atoms();
     const TApplication& app = form.Application();
     bool fixed = form.BorderStyle() != TBorderStyle::Sizeable;
 
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = PPosition | USPosition | PSize;
-    size->x = x;
-    size->y = y;
-    size->width = form.Width();
-    size->height = form.Height();
-    if (fixed) {
-        size->flags |= PMinSize | PMaxSize;
-        size->min_width = size->max_width = form.Width();
-        size->min_height = size->max_height = form.Height();
-    }
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint | StateHint;
     wm->input = True;
@@ -109,11 +115,10 @@ void X11Window::SetFrameHints(const TForm& form, int x, int y)
     XClassHint* classHint = XAllocClassHint();
     classHint->res_name = instanceName.data();
     classHint->res_class = className.data();
-    XSetWMProperties(dpy, window_, nullptr, nullptr, nullptr, 0, size, wm, classHint);
-    XFree(size);
+    XSetWMProperties(dpy, window_, nullptr, nullptr, nullptr, 0, nullptr, wm, classHint);
     XFree(wm);
     XFree(classHint);
-
+    SetSizeHints(form);
     Atom protocols[] = {atoms.WmDeleteWindow};
     XSetWMProtocols(dpy, window_, protocols, 1);
     long pid = static_cast<long>(getpid());
@@ -149,14 +154,37 @@ void X11Window::SetCaption(const std::string& caption)
     SetUtf8Property(dpy, window_, platform_.Atoms().NetWmName, platform_.Atoms().Utf8String, caption);
 }
 
+void X11Window::SetBounds(const TRect& bounds)
+{
+    if (destroyed_)
+        return;
+    SetSizeHints(form_); // a fixed size is fixed at the new size
+    XMoveResizeWindow(platform_.Dpy(), window_, bounds.Left, bounds.Top, static_cast<unsigned>(std::max(bounds.Width(), 1)),
+                      static_cast<unsigned>(std::max(bounds.Height(), 1)));
+    XFlush(platform_.Dpy());
+}
+
+void X11Window::SetIcon()
+{
+    const std::vector<long>& icon = platform_.IconProperty(form_.Application());
+    if (icon.empty())
+        return;
+    XChangeProperty(platform_.Dpy(), window_, platform_.Atoms().NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
 void X11Window::Show()
 {
+    if (destroyed_)
+        return;
     XMapRaised(platform_.Dpy(), window_);
     XFlush(platform_.Dpy());
 }
 
 void X11Window::Hide()
 {
+    if (destroyed_)
+        return;
     XUnmapWindow(platform_.Dpy(), window_);
     XFlush(platform_.Dpy());
 }
@@ -186,14 +214,19 @@ TPainter& X11Window::BeginPaint()
     return *painter_;
 }
 
-void X11Window::EndPaint()
+void X11Window::EndPaint(const TRegion& damage)
 {
-    Copy(0, 0, pixmapWidth_, pixmapHeight_);
+    // The painter clipped the GC to the damage; copies from Expose need all of it.
+    XSetClipMask(platform_.Dpy(), gc_, None);
+    for (const TRect& r : damage.Rects())
+        Copy(r.Left, r.Top, r.Width(), r.Height());
     XFlush(platform_.Dpy());
 }
 
 void X11Window::Copy(int x, int y, int width, int height)
 {
+    if (destroyed_)
+        return;
     XCopyArea(platform_.Dpy(), pixmap_, window_, gc_, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height), x, y);
 }

@@ -11,18 +11,26 @@ public:
     ~X11Window() override;
 
     void SetCaption(const std::string& caption) override;
+    void SetBounds(const TRect& bounds) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
-    void EndPaint() override;
+    void EndPaint(const TRegion& damage) override;
 
     // Puts part of the pixmap back on screen, as an Expose asks.
     void Copy(int x, int y, int width, int height);
     TForm& Form() const { return form_; }
     Window Id() const { return window_; }
+    // Inside a window manager's frame rather than on the root.
+    bool Reparented() const { return reparented_; }
+    void SetReparented(bool v) { reparented_ = v; }
+    // Another client destroyed the window: nothing is sent to it any more.
+    void Destroyed() { destroyed_ = true; }
 
 private:
-    void SetFrameHints(const TForm& form, int x, int y);
+    void SetFrameHints(const TForm& form);
+    void SetSizeHints(const TForm& form);
+    void SetIcon();
     void EnsurePixmap();
 
     X11Platform& platform_;
@@ -31,5 +39,7 @@ private:
     Pixmap pixmap_ = 0;
     int pixmapWidth_ = 0, pixmapHeight_ = 0;
     GC gc_ = nullptr;
+    bool reparented_ = false;
+    bool destroyed_ = false;
     std::unique_ptr<TPainter> painter_;
 };
