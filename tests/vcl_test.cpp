@@ -7,10 +7,16 @@
 #include "Label.h"
 #include "MemoryPlatform.h"
 #include "Panel.h"
+#include "Region.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
+
+void PrintTo(const TRect& r, std::ostream* os)
+{
+    *os << "{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
+}
 
 namespace {
 
@@ -247,6 +253,21 @@ TEST(Layout, CreationHandlerRunsAfterConstruction)
     EXPECT_FALSE(CreateTestForm(*app2, old)->ConstructedWhenCreated);
 }
 
+TEST(Layout, APublishedMemberTheLayoutLeavesOutIsAnError)
+{
+    std::string layout = TestLayout;
+    std::size_t from = layout.find("    object Image1"), to = layout.find("    end\n", from) + 8;
+    layout.erase(from, to - from);
+    auto app = MakeApplication();
+    try {
+        CreateTestForm(*app, layout);
+        FAIL() << "loaded without Image1";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "TTestForm.Image1 is published, but the layout creates no control of that name");
+    }
+    EXPECT_TRUE(app->Components().empty());
+}
+
 TEST(Layout, ScalesToTheScreenResolution)
 {
     auto app = MakeApplication();
@@ -391,6 +412,242 @@ TEST(Keyboard, TabMovesFocusInTabOrderAndSpaceOrEnterPress)
     platform.Key(*form, TKey::Space);
     app->Run();
     EXPECT_EQ(form->Log, (std::vector<std::string>{"Button2Click", "Button1Click(Button1)", "Button1Click(Button1)"}));
+}
+
+TEST(Region, MergesWhatTouchesAndKeepsTheRestApart)
+{
+    struct Case {
+        const char* name;
+        std::vector<TRect> added;
+        std::vector<TRect> rects;
+    };
+    const Case cases[] = {
+        {"empty rectangles add nothing", {{5, 5, 5, 9}, {1, 1, 0, 4}}, {}},
+        {"apart", {{0, 0, 2, 2}, {10, 10, 12, 12}}, {{0, 0, 2, 2}, {10, 10, 12, 12}}},
+        {"overlapping", {{0, 0, 4, 4}, {2, 2, 6, 6}}, {{0, 0, 6, 6}}},
+        {"touching edges", {{0, 0, 4, 4}, {4, 0, 8, 4}}, {{0, 0, 8, 4}}},
+        {"a merge reaches a third", {{0, 0, 2, 2}, {8, 0, 10, 2}, {1, 0, 9, 1}}, {{0, 0, 10, 2}}},
+        {"inside another", {{0, 0, 10, 10}, {2, 2, 3, 3}}, {{0, 0, 10, 10}}},
+    };
+    for (const Case& c : cases) {
+        TRegion region;
+        for (const TRect& r : c.added)
+            region.Add(r);
+        EXPECT_EQ(region.Rects(), c.rects) << c.name;
+    }
+    TRegion region;
+    region.Add({0, 0, 4, 4});
+    EXPECT_TRUE(region.Intersects({3, 3, 9, 9}));
+    EXPECT_FALSE(region.Intersects({4, 0, 9, 9})); // right and bottom are exclusive
+}
+
+// A shown form, painted once, ready for scripted input.
+struct ShownForm {
+    std::unique_ptr<TApplication> app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryWindow* window = nullptr;
+
+    ShownForm()
+    {
+        form->Show();
+        app->HandleMessage(); // paints, then finds the script empty
+        window = platform.WindowOf(*form);
+    }
+    // Runs what the script holds, painting when idle as the loop does.
+    void Run()
+    {
+        while (app->HandleMessage()) {
+        }
+        app->HandleMessage();
+    }
+    TEvent Event(TEvent::Kind kind) { return MakeEvent(kind, form); }
+};
+
+TEST(Painting, OnlyWhatChangedIsPaintedAndCopied)
+{
+    ShownForm f;
+    ASSERT_EQ(f.window->Paints, 1);
+    EXPECT_EQ(f.window->Copied, (std::vector<TRect>{{0, 0, 200, 120}}));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<TRect> copied;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        // Button2 has the focus: a click on Button1 moves it, so both repaint.
+        {"a click", [&] { f.platform.Click(*f.form->Button1); }, {{100, 10, 160, 30}, {10, 10, 70, 30}}, {"One", "Two"}},
+        {"a pixel of the image", [&] { f.form->Image1->Canvas()->SetPixel(0, 0, clBlack); }, {{12, 62, 22, 72}}, {}},
+        // The label grows to the left from its right edge at 190: old and new overlap.
+        {"a longer caption", [&] { f.form->Label1->SetCaption("Count: 1000"); }, {{124, 40, 190, 53}}, {"Count: 1000"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        f.Run();
+        EXPECT_EQ(f.window->Copied, c.copied) << c.name;
+        std::vector<std::string> texts;
+        for (const TTextRun& run : f.window->Texts)
+            texts.push_back(run.Text);
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+    // The picture on screen is still whole: the form's face around the image, the pixel in it.
+    EXPECT_EQ(f.window->Screen.Pixel(12, 62), clBlack);
+    EXPECT_EQ(f.window->Screen.Pixel(5, 5), clBtnFace);
+}
+
+// A key held long enough to repeat 30 times, or a press cut short.
+struct KeyCase {
+    const char* name;
+    std::function<void(ShownForm&)> script;
+    std::vector<std::string> log;
+};
+
+class Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, ClickOncePerPressAndNeverAfterADisarm)
+{
+    ShownForm f;
+    ASSERT_EQ(f.form->ActiveControl(), f.form->Button2);
+    GetParam().script(f);
+    f.Run();
+    EXPECT_EQ(f.form->Log, GetParam().log);
+    EXPECT_FALSE(f.form->Button2->Down());
+    EXPECT_FALSE(f.form->Button1->Down());
+}
+
+// Space goes down on Button2, something happens, then Space comes up.
+std::function<void(ShownForm&)> SpaceInterrupted(std::function<void(ShownForm&)> between)
+{
+    return [between](ShownForm& f) {
+        TEvent down = f.Event(TEvent::Kind::KeyDown);
+        down.Key = TKey::Space;
+        f.platform.Push(down);
+        f.platform.Call([&f] { EXPECT_TRUE(f.form->Button2->Down()); });
+        between(f);
+        TEvent up = f.Event(TEvent::Kind::KeyUp);
+        up.Key = TKey::Space;
+        f.platform.Push(up);
+    };
+}
+
+const KeyCase keyCases[] = {
+    {"SpaceHeld", [](ShownForm& f) { f.platform.HeldKey(*f.form, TKey::Space, 30); }, {"Button2Click"}},
+    {"EnterHeld", [](ShownForm& f) { f.platform.HeldKey(*f.form, TKey::Enter, 30); }, {"Button2Click"}},
+    {"EscapeDisarms", SpaceInterrupted([](ShownForm& f) { f.platform.Key(*f.form, TKey::Escape); }), {}},
+    {"WindowLosesFocus", SpaceInterrupted([](ShownForm& f) { f.platform.Push(f.Event(TEvent::Kind::Deactivate)); }), {}},
+    {"TabAway", SpaceInterrupted([](ShownForm& f) { f.platform.Key(*f.form, TKey::Tab); }), {}},
+    {"Disabled", SpaceInterrupted([](ShownForm& f) { f.platform.Call([&f] { f.form->Button2->SetEnabled(false); }); }), {}},
+    {"Hidden", SpaceInterrupted([](ShownForm& f) { f.platform.Call([&f] { f.form->Button2->SetVisible(false); }); }), {}},
+    // The mouse takes focus to Button1 and clicks it; Button2 is let go.
+    {"MouseClicksAnother", SpaceInterrupted([](ShownForm& f) { f.platform.Click(*f.form->Button1); }),
+     {"Button1Click(Button1)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(Input, ADisabledOrHiddenFocusPassesOnAndTakesNoKeys)
+{
+    for (bool hide : {false, true}) {
+        ShownForm f;
+        hide ? f.form->Button2->SetVisible(false) : f.form->Button2->SetEnabled(false);
+        EXPECT_EQ(f.form->ActiveControl(), f.form->Button1) << "hide " << hide;
+        f.form->Button1->SetEnabled(false); // nothing left to take it
+        EXPECT_EQ(f.form->ActiveControl(), nullptr);
+        f.platform.Key(*f.form, TKey::Enter);
+        f.platform.Key(*f.form, TKey::Space);
+        f.platform.Key(*f.form, TKey::Tab);
+        f.Run();
+        EXPECT_TRUE(f.form->Log.empty());
+        EXPECT_EQ(f.form->ActiveControl(), nullptr);
+    }
+}
+
+TEST(Input, AButtonInADisabledPanelTakesNoClick)
+{
+    ShownForm f;
+    auto* inner = new TButton(f.form);
+    inner->SetParent(f.form->Panel1);
+    inner->SetBounds(0, 0, 14, 14);
+    int clicks = 0;
+    inner->OnClick = [&](TObject*) { ++clicks; };
+    f.platform.Click(*inner);
+    f.Run();
+    ASSERT_EQ(clicks, 1);
+    f.form->Panel1->SetEnabled(false);
+    f.platform.Click(*inner);
+    f.platform.Key(*f.form, TKey::Tab); // passes over it
+    f.Run();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(f.form->ActiveControl(), inner);
+}
+
+TEST(FormWindow, CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack)
+{
+    ShownForm f;
+    f.form->SetCaption("Renamed");
+    EXPECT_EQ(f.window->Caption, "Renamed");
+    f.form->SetBounds(50, 60, 200, 120);
+    EXPECT_EQ(f.window->Bounds, (TRect{50, 60, 250, 180}));
+    int paints = f.window->Paints;
+
+    // The window manager moved it: the form follows, tells nothing back, paints nothing.
+    TEvent moved = f.Event(TEvent::Kind::Configured);
+    moved.X = 300;
+    moved.Y = 250;
+    moved.Width = 200;
+    moved.Height = 120;
+    f.platform.Push(moved);
+    f.Run();
+    EXPECT_EQ(f.form->BoundsRect(), (TRect{300, 250, 500, 370}));
+    EXPECT_EQ(f.window->Bounds, (TRect{50, 60, 250, 180}));
+    EXPECT_EQ(f.window->Paints, paints);
+
+    f.form->SetVisible(false);
+    EXPECT_FALSE(f.window->Shown);
+    f.form->Show();
+    EXPECT_TRUE(f.window->Shown);
+}
+
+TEST(FormWindow, ADestroyedMainWindowEndsTheLoop)
+{
+    ShownForm f;
+    f.platform.Push(f.Event(TEvent::Kind::Destroyed));
+    f.platform.Click(*f.form->Button1); // never reached
+    f.app->Run();
+    EXPECT_TRUE(f.app->Terminated());
+    EXPECT_TRUE(f.form->Log.empty());
+}
+
+TEST(ErrorBox, CentresOnWhereTheMainFormIsNow)
+{
+    ShownForm f;
+    TEvent moved = f.Event(TEvent::Kind::Configured);
+    moved.X = 500;
+    moved.Y = 400;
+    moved.Width = 200;
+    moved.Height = 120;
+    f.platform.Push(moved);
+    f.form->Throw = [] { throw Exception("Boom"); };
+    TRect box;
+    f.platform.Click(*f.form->Button1);
+    f.platform.Call([&] {
+        box = f.app->ModalForm()->BoundsRect();
+        f.app->ModalForm()->Close();
+    });
+    f.Run();
+    ASSERT_GT(box.Width(), 0);
+    EXPECT_EQ(box.Left, 500 + (200 - box.Width()) / 2);
+    EXPECT_EQ(box.Top, 400 + (120 - box.Height()) / 2);
+
+    // With no main form to centre on, the middle of the work area.
+    auto app = MakeApplication();
+    MemoryPlatform::Of(*app).Work = {100, 50, 900, 650};
+    TErrorBox lone(app.get(), "Tester", "Alone");
+    lone.Show();
+    EXPECT_EQ(lone.Left(), 100 + (800 - lone.Width()) / 2);
+    EXPECT_EQ(lone.Top(), 50 + (600 - lone.Height()) / 2);
 }
 
 TEST(ErrorBox, TextGetsAFullStopOnlyAfterCharactersAboveIt)
