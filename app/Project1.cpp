@@ -1,5 +1,6 @@
 // The program's entry: the application, its main window and the message loop.
 #include "Application.h"
+#include "Project1Icon.h"
 #include "Unit1.h"
 
 int main()
@@ -7,6 +8,7 @@ int main()
     try {
         Application->Initialize();
         Application->SetTitle("Skelmira");
+        Application->SetIcon(SkelmiraIcon);
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& e) {

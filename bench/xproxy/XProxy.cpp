@@ -1,0 +1,197 @@
+// The proxy's listening socket, forwarding loop and X stream parsing.
+#include "XProxy.h"
+
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::uint32_t Card16(const std::string& b, std::size_t at)
+{
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+
+std::uint32_t Card32(const std::string& b, std::size_t at)
+{
+    return Card16(b, at) | Card16(b, at + 2) << 16;
+}
+
+sockaddr_un Address(const std::string& path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    path.copy(a.sun_path, sizeof a.sun_path - 1);
+    return a;
+}
+
+// One client's connection: both directions, and what is not yet a whole message.
+struct Link {
+    int client = -1, server = -1;
+    std::string up, down; // partial messages: client to server, server to client
+    bool setUp = false, setUpReplied = false;
+};
+
+// Counts whole requests in buf (little-endian clients only) and drops them.
+void CountRequests(Link& l, XProxy::Counts& c)
+{
+    std::string& b = l.up;
+    std::size_t at = 0;
+    if (!l.setUp) {
+        if (b.size() < 12)
+            return;
+        std::size_t need = 12 + (Card16(b, 6) + 3) / 4 * 4 + (Card16(b, 8) + 3) / 4 * 4;
+        if (b.size() < need)
+            return;
+        at = need;
+        l.setUp = true;
+    }
+    while (b.size() - at >= 4) {
+        std::size_t length = Card16(b, at + 2) * 4u;
+        if (length == 0) { // big request: the length follows
+            if (b.size() - at < 8)
+                break;
+            length = Card32(b, at + 4) * 4u;
+        }
+        if (b.size() - at < length)
+            break;
+        ++c.Requests;
+        ++c.ByOpcode[static_cast<unsigned char>(b[at])];
+        at += length;
+    }
+    b.erase(0, at);
+}
+
+void CountReplies(Link& l, XProxy::Counts& c)
+{
+    std::string& b = l.down;
+    std::size_t at = 0;
+    if (!l.setUpReplied) {
+        if (b.size() < 8 || b.size() < 8 + Card16(b, 6) * 4u)
+            return;
+        at = 8 + Card16(b, 6) * 4u;
+        l.setUpReplied = true;
+    }
+    while (b.size() - at >= 32) {
+        unsigned type = static_cast<unsigned char>(b[at]) & 0x7F;
+        std::size_t length = 32;
+        if (type == 1 || type == 35) // a reply, or a generic event: longer
+            length += Card32(b, at + 4) * 4u;
+        if (b.size() - at < length)
+            break;
+        if (type == 0)
+            ++c.Errors;
+        else if (type == 1)
+            ++c.Replies;
+        else
+            ++c.EventsByType[type];
+        at += length;
+    }
+    b.erase(0, at);
+}
+
+} // namespace
+
+XProxy::XProxy(const std::string& display) : target_("/tmp/.X11-unix/X" + display.substr(display.find(':') + 1))
+{
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (int n = 700; n < 800 && name_.empty(); ++n) {
+        std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+        sockaddr_un a = Address(path);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            path_ = path;
+            name_ = ":" + std::to_string(n);
+        }
+    }
+    if (name_.empty() || listen(listener_, 8) != 0 || pipe(wake_) != 0) {
+        close(listener_);
+        throw std::runtime_error("the X proxy cannot listen");
+    }
+    thread_ = std::thread([this] { Serve(); });
+}
+
+XProxy::~XProxy()
+{
+    char stop = 0;
+    (void)!write(wake_[1], &stop, 1);
+    thread_.join();
+    close(listener_);
+    close(wake_[0]);
+    close(wake_[1]);
+    unlink(path_.c_str());
+}
+
+XProxy::Counts XProxy::Take()
+{
+    std::lock_guard lock(mutex_);
+    Counts c = counts_;
+    counts_ = {};
+    return c;
+}
+
+void XProxy::Serve()
+{
+    std::vector<Link> links;
+    char buffer[65536];
+    for (;;) {
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        for (const Link& l : links) {
+            fds.push_back({l.client, POLLIN, 0});
+            fds.push_back({l.server, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), -1) < 0)
+            continue;
+        if (fds[0].revents)
+            break;
+        if (fds[1].revents & POLLIN) {
+            int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un a = Address(target_);
+            if (client >= 0 && connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                Link l;
+                l.client = client;
+                l.server = server;
+                links.push_back(std::move(l));
+            } else {
+                close(client);
+                close(server);
+            }
+        }
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            Link& l = links[i];
+            bool closed = false;
+            for (bool fromClient : {true, false}) {
+                const pollfd& p = fds[2 + 2 * i + (fromClient ? 0 : 1)];
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                ssize_t n = read(p.fd, buffer, sizeof buffer);
+                if (n <= 0 || write(fromClient ? l.server : l.client, buffer, static_cast<std::size_t>(n)) != n) {
+                    closed = true;
+                    break;
+                }
+                std::lock_guard lock(mutex_);
+                if (fromClient) {
+                    counts_.RequestBytes += static_cast<std::uint64_t>(n);
+                    l.up.append(buffer, static_cast<std::size_t>(n));
+                    CountRequests(l, counts_);
+                } else {
+                    l.down.append(buffer, static_cast<std::size_t>(n));
+                    CountReplies(l, counts_);
+                }
+            }
+            if (closed) {
+                close(l.client);
+                close(l.server);
+                links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
+                break; // the poll set no longer matches: poll again
+            }
+        }
+    }
+    for (const Link& l : links) {
+        close(l.client);
+        close(l.server);
+    }
+}

@@ -1,0 +1,47 @@
+// A counting X proxy for tests and benchmarks: it listens as a display of its
+// own, passes every byte to and from a real local X server, and counts what
+// a client sends (requests by opcode, bytes) and what it gets back (replies,
+// events by type). A reply is a round trip: Xlib waits for every one.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class XProxy {
+public:
+    struct Counts {
+        std::uint64_t RequestBytes = 0;
+        std::uint64_t Requests = 0;
+        std::uint64_t Replies = 0;
+        std::uint64_t Errors = 0;
+        std::array<std::uint64_t, 256> ByOpcode{};
+        std::array<std::uint64_t, 128> EventsByType{};
+    };
+
+    // Forwards to display (":N", a local server); throws std::runtime_error
+    // when it cannot listen.
+    explicit XProxy(const std::string& display);
+    ~XProxy();
+    XProxy(const XProxy&) = delete;
+    XProxy& operator=(const XProxy&) = delete;
+
+    // The display name clients give to reach the server through the proxy.
+    const std::string& Display() const { return name_; }
+    Counts Take(); // the counts since the last Take, and starts again
+
+private:
+    void Serve();
+
+    std::string target_;
+    std::string name_;
+    std::string path_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::mutex mutex_;
+    Counts counts_;
+    std::thread thread_;
+};
