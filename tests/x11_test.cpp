@@ -3,6 +3,9 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include "Project1Icon.h"
+#include "XProxy.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -157,7 +160,7 @@ std::string Property(Display* dpy, Window w, const char* name, Atom* type = null
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, AnyPropertyType, &actual, &format,
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 65536, False, AnyPropertyType, &actual, &format,
                            &count, &after, &data) != Success || !data)
         return {};
     std::string text;
@@ -248,13 +251,18 @@ void Click(Display* dpy, Window w, int x, int y)
     XSync(dpy, False);
 }
 
+void KeyDown(Display* dpy, Window w, KeySym sym, bool down)
+{
+    if (down)
+        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), down, 0);
+    XSync(dpy, False);
+}
+
 void Key(Display* dpy, Window w, KeySym sym)
 {
-    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
-    KeyCode code = XKeysymToKeycode(dpy, sym);
-    XTestFakeKeyEvent(dpy, code, True, 0);
-    XTestFakeKeyEvent(dpy, code, False, 0);
-    XSync(dpy, False);
+    KeyDown(dpy, w, sym, true);
+    KeyDown(dpy, w, sym, false);
 }
 
 constexpr unsigned long White = 0xFFFFFF, Black = 0x000000, Shadow = 0x808080;
@@ -376,6 +384,61 @@ TEST_F(Skelmira, TabAndSpacePressTheFocusedButton)
     EXPECT_TRUE(WaitFor([&] { return PlotBlack() == 0; }));
 }
 
+// Held for 1.5 s, a key autorepeats some twenty times; the press is one press.
+class HeldKeys : public Skelmira, public testing::WithParamInterface<KeySym> {};
+
+TEST_P(HeldKeys, PlotOnceHoweverLongTheKeyIsHeld)
+{
+    Key(server.dpy, window, XK_Tab); // to the plot button
+    KeyDown(server.dpy, window, GetParam(), true);
+    std::this_thread::sleep_for(1500ms);
+    KeyDown(server.dpy, window, GetParam(), false);
+    ASSERT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
+    std::this_thread::sleep_for(300ms); // time for any further press to show
+    EXPECT_LE(PlotBlack(), 1000); // two presses would leave about 1980
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldKeys, testing::Values(XK_space, XK_Return),
+                         [](const testing::TestParamInfo<KeySym>& info) {
+                             return std::string(info.param == XK_space ? "Space" : "Enter");
+                         });
+
+TEST_F(Skelmira, LosingTheFocusLetsGoOfAHeldButton)
+{
+    auto pressedLook = [&] { return Shot(server.dpy, window, 240, 48, 1, 1).At(0, 0) == Black; };
+    Key(server.dpy, window, XK_Tab);
+    KeyDown(server.dpy, window, XK_space, true);
+    ASSERT_TRUE(WaitFor(pressedLook));
+    XSetInputFocus(server.dpy, PointerRoot, RevertToNone, CurrentTime);
+    XSync(server.dpy, False);
+    EXPECT_TRUE(WaitFor([&] { return !pressedLook(); }));
+    KeyDown(server.dpy, window, XK_space, false);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(PlotBlack(), 0);
+}
+
+TEST_F(Skelmira, WindowCarriesItsIconInThreeSizes)
+{
+    std::vector<long> icon;
+    Atom type = 0;
+    Property(server.dpy, window, "_NET_WM_ICON", &type, &icon);
+    EXPECT_EQ(type, XA_CARDINAL);
+    std::size_t at = 0;
+    for (int size : {16, 32, 48}) {
+        ASSERT_GE(icon.size(), at + 2 + static_cast<std::size_t>(size * size)) << size;
+        EXPECT_EQ(icon[at], size);
+        EXPECT_EQ(icon[at + 1], size);
+        TBitmap expected = SkelmiraIcon(size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ASSERT_EQ(static_cast<unsigned long>(icon[at + 2 + static_cast<std::size_t>(y * size + x)]) & 0xFFFFFFFF,
+                          0xFF000000ul | expected.Pixel(x, y))
+                    << size << " at " << x << ", " << y;
+        at += 2 + static_cast<std::size_t>(size * size);
+    }
+    EXPECT_EQ(at, icon.size());
+}
+
 TEST_F(Skelmira, DeleteWindowEndsTheProgramWithZero)
 {
     SendDeleteWindow(server.dpy, window);
@@ -391,6 +454,48 @@ TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
     EXPECT_LT(status, 128) << "ended by a signal";
     EXPECT_NE(Child::Read(program.err).find("lost the connection to the X server"), std::string::npos)
         << Child::Read(program.err);
+}
+
+TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
+{
+    Server server;
+    server.Start();
+    XProxy proxy(server.display);
+    Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "proxied");
+    Display* dpy = server.dpy;
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    std::this_thread::sleep_for(200ms);
+    proxy.Take();
+    Click(dpy, window, 277, 56);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) > 0; }));
+    std::this_thread::sleep_for(200ms);
+    XProxy::Counts press = proxy.Take();
+    EXPECT_GT(press.Requests, 0u);
+    EXPECT_EQ(press.Replies, 0u) << "a round trip";
+    EXPECT_EQ(press.Errors, 0u);
+    // Copies between drawables queue these unless the GC says not to.
+    EXPECT_EQ(press.EventsByType[NoExpose], 0u);
+    EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
+}
+
+TEST(ProtocolErrors, AreReportedOnceEachAndTheProgramGoesOn)
+{
+    Server server;
+    server.Start();
+    Child probe = Child::Start({X11_BAD_REQUESTS_BINARY}, server.display, "bad_requests");
+    ASSERT_EQ(probe.Wait(), 0) << Child::Read(probe.err);
+    EXPECT_EQ(Child::Read(probe.out), "still here\n");
+    std::istringstream err(Child::Read(probe.err));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << Child::Read(probe.err);
+    EXPECT_NE(lines[0].find("BadWindow"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("X_DestroyWindow"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("BadPixmap"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("X_FreePixmap"), std::string::npos) << lines[1];
 }
 
 TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
@@ -501,6 +606,29 @@ TEST(ErrorBox, BlocksTheFormUntilDismissed)
     EXPECT_TRUE(WaitFor([&] { return Child::Read(demo.out) == "clicked\n"; })) << Child::Read(demo.out);
     demo.Kill();
     server.Stop();
+}
+
+TEST(ErrorBox, CentresOverTheFormWhereItWasMoved)
+{
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    Child demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo_moved");
+    Window form = FindWindow(dpy, "Demo");
+    ASSERT_NE(form, 0u);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
+    XMoveWindow(dpy, form, 400, 300); // as a window manager or the user would
+    XSync(dpy, False);
+    Click(dpy, form, 47, 31); // Fail
+    Window box = FindWindow(dpy, [&](Window w) {
+        Window owner = 0;
+        return XGetTransientForHint(dpy, w, &owner) && owner == form;
+    });
+    ASSERT_NE(box, 0u);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(dpy, box, &a));
+    EXPECT_EQ(a.x, 400 + (200 - a.width) / 2);
+    EXPECT_EQ(a.y, 300 + (60 - a.height) / 2);
 }
 
 } // namespace
