@@ -262,8 +262,8 @@ TEST(Layout, APublishedMemberTheLayoutLeavesOutIsAnError)
     try {
         CreateTestForm(*app, layout);
         FAIL() << "loaded without Image1";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "TTestForm.Image1 is published, but the layout creates no control of that name");
+    } catch (const ELayoutError& e) {
+        EXPECT_STREQ(e.what(), "layout line 1: TTestForm.Image1 is published, but the layout creates no control of that name");
     }
     EXPECT_TRUE(app->Components().empty());
 }

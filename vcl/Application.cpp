@@ -72,8 +72,13 @@ void TApplication::Dispatch(const TEvent& event)
     const auto& owned = Components();
     if (std::find(owned.begin(), owned.end(), event.Form) == owned.end())
         return;
-    if (TForm* modal = ModalForm(); modal && modal != event.Form)
-        return; // the other forms take no input while a modal form shows
+    // The other forms take no input while a modal form shows; what happens
+    // to their windows (moves, focus, destruction) they still hear of.
+    bool input = event.Type == TEvent::Kind::MouseDown || event.Type == TEvent::Kind::MouseUp
+        || event.Type == TEvent::Kind::MouseMove || event.Type == TEvent::Kind::KeyDown
+        || event.Type == TEvent::Kind::KeyUp || event.Type == TEvent::Kind::Close;
+    if (TForm* modal = ModalForm(); input && modal && modal != event.Form)
+        return;
     event.Form->HandleEvent(event);
 }
 

@@ -37,8 +37,17 @@ const TTextMetrics* TForm::TextMetrics() const
     return application_.Platform();
 }
 
+void TForm::Loaded()
+{
+    TControl::Loaded();
+    if (Visible()) // the layout asked for it: shown once it is whole
+        VisibleChanged();
+}
+
 void TForm::VisibleChanged()
 {
+    if (Loading())
+        return;
     if (!Visible()) {
         if (window_)
             window_->Hide();
@@ -108,9 +117,6 @@ void TForm::AfterConstruction()
 void TForm::LoadLayout(std::string_view text)
 {
     ReadLayout(*this, text);
-    for (const auto& [name, member] : members_)
-        if (!member.Bound)
-            throw Exception(std::string(ClassName()) + "." + name + " is published, but the layout creates no control of that name");
     if (oldCreateOrder_ && OnCreate)
         OnCreate(this);
 }
@@ -130,6 +136,14 @@ void TForm::BindMember(std::string_view name, TComponent* component)
         throw Exception(std::string(ClassName()) + " has no member " + std::string(name));
     it->second.Bind(component);
     it->second.Bound = true;
+}
+
+std::string TForm::UnboundMember() const
+{
+    for (const auto& [name, member] : members_)
+        if (!member.Bound)
+            return name;
+    return {};
 }
 
 const TNotifyEvent* TForm::FindHandler(std::string_view name) const

@@ -62,6 +62,8 @@ public:
     using Binder = std::function<void(TComponent*)>;
     TComponent* FindComponent(std::string_view name) const;
     void BindMember(std::string_view name, TComponent* component);
+    // A published member that no control was bound to yet; empty when there is none.
+    std::string UnboundMember() const;
     const TNotifyEvent* FindHandler(std::string_view name) const;
     // The class name the layout description's root must carry.
     virtual const char* ClassName() const { return "TForm"; }
@@ -99,6 +101,7 @@ protected:
     void Paint(TPainter& painter) override;
     void CaptionChanged() override;
     void VisibleChanged() override;
+    void Loaded() override;
     virtual void FormKeyDown(TKey) {}
 
 private:

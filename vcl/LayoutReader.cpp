@@ -134,6 +134,7 @@ public:
             throw ELayoutError(line, "the root object " + name + " is a " + className + ", but the form is a "
                                          + form_.ClassName());
         form_.SetName(name);
+        rootLine_ = line;
         form_.SetLoading(true);
         created_.push_back(&form_);
         ReadBody(form_, 1);
@@ -143,6 +144,10 @@ public:
 
     void Finish()
     {
+        // A published member left null would fail far from here, on first use.
+        if (std::string member = form_.UnboundMember(); !member.empty())
+            throw ELayoutError(rootLine_, std::string(form_.ClassName()) + "." + member
+                                              + " is published, but the layout creates no control of that name");
         // A layout made at another resolution is scaled to the screen's;
         // the window keeps its designed position.
         int screen = form_.Application().RequirePlatform().PixelsPerInch();
@@ -294,6 +299,7 @@ private:
     Tokenizer tokens_;
     Token current_;
     std::vector<TControl*> created_;
+    int rootLine_ = 1;
 };
 
 } // namespace

@@ -146,6 +146,7 @@ void XProxy::Serve()
             continue;
         if (fds[0].revents)
             break;
+        std::size_t polled = links.size(); // a link accepted now waits for the next poll
         if (fds[1].revents & POLLIN) {
             int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -160,7 +161,7 @@ void XProxy::Serve()
                 close(server);
             }
         }
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Link& l = links[i];
             bool closed = false;
             for (bool fromClient : {true, false}) {

@@ -67,7 +67,7 @@ std::unique_ptr<TPlatform> CreatePlatform()
     return std::make_unique<MemoryPlatform>();
 }
 
-MemoryWindow::MemoryWindow(TForm& form) : Form(form), Caption(form.Caption()) {}
+MemoryWindow::MemoryWindow(TForm& form) : Form(form), Caption(form.Caption()), Bounds(form.BoundsRect()) {}
 
 MemoryWindow::~MemoryWindow()
 {
