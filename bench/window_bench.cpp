@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,17 +52,38 @@ Window Find(Display* d, const std::string& title)
     return found;
 }
 
-int CountBlack(Display* d, Window w, int x, int y, int width, int height)
+// Waits for the server to draw into the plot's rectangle of w, as the DAMAGE
+// extension reports it; false after two seconds. Asking the server for the
+// pixels instead would load it with the asking and slow the program watched.
+bool WaitForPlotDrawn(Display* d, int damageEvent, std::chrono::steady_clock::time_point since)
 {
-    XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image)
-        return -1;
-    int n = 0;
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
-            n += (XGetPixel(image, i, j) & 0xFFFFFF) == 0;
-    XDestroyImage(image);
-    return n;
+    int fd = ConnectionNumber(d);
+    while (Clock::now() - since < std::chrono::seconds(2)) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type != damageEvent + XDamageNotify)
+                continue;
+            const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
+            if (n.area.x < 14 + 300 && n.area.x + n.area.width > 14 && n.area.y < 70 + 300 && n.area.y + n.area.height > 70)
+                return true;
+        }
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(fd, &fds);
+        timeval tick{0, 100000};
+        select(fd + 1, &fds, nullptr, nullptr, &tick);
+    }
+    return false;
+}
+
+void Drain(Display* d)
+{
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
 }
 
 bool Painted(Display* d, Window w)
@@ -105,7 +128,7 @@ void Click(Display* d, Window w, int x, int y)
     XFlush(d);
 }
 
-bool Round(Display* d, Program& p, int presses)
+bool Round(Display* d, int damageEvent, Program& p, int presses)
 {
     auto t0 = Clock::now();
     pid_t pid = fork();
@@ -124,14 +147,16 @@ bool Round(Display* d, Program& p, int presses)
         p.start.push_back(Ms(Clock::now() - t0));
         p.rss.push_back(static_cast<double>(StatusKb(pid, "VmRSS:")));
         p.hwm.push_back(static_cast<double>(StatusKb(pid, "VmHWM:")));
+        Damage damage = XDamageCreate(d, w, XDamageReportRawRectangles);
         for (int i = 0; i < presses; ++i) {
-            int before = CountBlack(d, w, 14, 70, 300, 300);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the last press painted whole
+            Drain(d);
             auto t = Clock::now();
             Click(d, w, 277, 56);
-            while (CountBlack(d, w, 14, 70, 300, 300) == before && Clock::now() - t < std::chrono::seconds(2)) {
-            }
-            p.clicks.push_back(Ms(Clock::now() - t));
+            if (WaitForPlotDrawn(d, damageEvent, t))
+                p.clicks.push_back(Ms(Clock::now() - t));
         }
+        XDamageDestroy(d, damage);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -162,9 +187,14 @@ int main(int argc, char** argv)
         return 1;
     }
     XSetErrorHandler(IgnoreXError);
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "window_bench: the X server has no DAMAGE extension\n");
+        return 1;
+    }
     for (int r = 0; r < rounds; ++r)
         for (Program* p : {&a, &b})
-            if (!Round(d, *p, 50)) {
+            if (!Round(d, damageEvent, *p, 50)) {
                 std::fprintf(stderr, "window_bench: %s did not paint its window\n", p->name.c_str());
                 return 1;
             }

@@ -477,7 +477,7 @@ TEST(Painting, OnlyWhatChangedIsPaintedAndCopied)
     };
     const Case cases[] = {
         // Button2 has the focus: a click on Button1 moves it, so both repaint.
-        {"a click", [&] { f.platform.Click(*f.form->Button1); }, {{100, 10, 160, 30}, {10, 10, 70, 30}}, {"One", "Two"}},
+        {"a click", [&] { f.platform.Click(*f.form->Button1); }, {{100, 10, 160, 30}, {10, 10, 70, 30}}, {"Two", "One"}},
         {"a pixel of the image", [&] { f.form->Image1->Canvas()->SetPixel(0, 0, clBlack); }, {{12, 62, 22, 72}}, {}},
         // The label grows to the left from its right edge at 190: old and new overlap.
         {"a longer caption", [&] { f.form->Label1->SetCaption("Count: 1000"); }, {{124, 40, 190, 53}}, {"Count: 1000"}},

@@ -19,6 +19,7 @@ public:
 
 protected:
     void Paint(TPainter& painter) override;
+    bool Opaque() const override { return true; }
 
 private:
     void SetDown(bool down);

@@ -159,15 +159,25 @@ void TControl::Invalidate()
         form->Damage(FormRect());
 }
 
-void TControl::PaintTree(TPainter& painter, const TRegion& damage)
+void TControl::PaintTree(TPainter& painter, const TRect& damage)
 {
     TPoint saved = painter.Origin();
-    Paint(painter);
+    TRect here = damage.Intersect(ClientRect().Offset(saved.X, saved.Y));
+    auto hidden = [&] {
+        for (const TControl* child : controls_) {
+            TRect r = child->BoundsRect().Offset(saved.X, saved.Y);
+            if (child->visible_ && child->Opaque() && r.Intersect(here) == here)
+                return true;
+        }
+        return false;
+    };
+    if (!hidden())
+        Paint(painter);
     for (TControl* child : controls_) {
         if (!child->visible_)
             continue;
         TRect r = child->BoundsRect().Offset(saved.X, saved.Y);
-        if (!damage.Intersects(r))
+        if (r.Intersect(damage).IsEmpty())
             continue;
         painter.SetOrigin({r.Left, r.Top});
         child->PaintTree(painter, damage);

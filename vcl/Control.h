@@ -63,9 +63,12 @@ public:
 
     // Marks the control's rectangle for repainting; the painting happens later, once.
     void Invalidate();
-    // Paints this control and then those of its children that meet damage,
-    // each at its own origin.
-    void PaintTree(TPainter& painter, const TRegion& damage);
+    // Paints this control, unless an opaque child hides all of damage here,
+    // and then those of its children that meet damage, each at its own origin.
+    // damage is in the form's coordinates.
+    void PaintTree(TPainter& painter, const TRect& damage);
+    // True when Paint covers every pixel: what lies beneath need not be painted.
+    virtual bool Opaque() const { return false; }
     // The child at (x, y) in this control's coordinates, deepest first.
     TControl* ControlAt(int x, int y);
     bool Focused();

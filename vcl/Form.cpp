@@ -299,8 +299,13 @@ void TForm::PaintIfDamaged()
     damage_.Clear();
     TPainter& painter = window_->BeginPaint();
     painter.SetOrigin({0, 0});
-    painter.SetClip(damage);
-    PaintTree(painter, damage);
+    // A rectangle at a time, so that what an opaque control hides there is skipped.
+    for (const TRect& r : damage.Rects()) {
+        TRegion clip;
+        clip.Add(r);
+        painter.SetClip(clip);
+        PaintTree(painter, r);
+    }
     window_->EndPaint(damage);
 }
 

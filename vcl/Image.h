@@ -20,6 +20,8 @@ public:
 
 protected:
     void Paint(TPainter& painter) override;
+    // The bitmap fills the image; without one the parent shows through.
+    bool Opaque() const override { return picture_.Bitmap() != nullptr; }
 
 private:
     TPicture picture_;

@@ -20,6 +20,7 @@ public:
 
 protected:
     void Paint(TPainter& painter) override;
+    bool Opaque() const override { return true; }
 
 private:
     TBevelCut outer_ = TBevelCut::Raised;

@@ -16,6 +16,7 @@ public:
 
 protected:
     void Paint(TPainter& painter) override;
+    bool Opaque() const override { return true; }
 
 private:
     bool simplePanel_ = false;
