@@ -13,7 +13,7 @@ std::uint64_t NewBitmapId()
 
 } // namespace
 
-TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height), id_(NewBitmapId())
+TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height), fill_(fill), id_(NewBitmapId())
 {
     if (width < 0 || height < 0)
         throw Exception("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height));
@@ -29,16 +29,18 @@ std::size_t TBitmap::Index(int x, int y) const
 }
 
 TBitmap::TBitmap(const TBitmap& other)
-    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), id_(NewBitmapId()) {}
+    : width_(other.width_), height_(other.height_), fill_(other.fill_), pixels_(other.pixels_), id_(NewBitmapId()),
+      journalBase_(1) {}
 
 TBitmap& TBitmap::operator=(const TBitmap& other)
 {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
+        fill_ = other.fill_;
         pixels_ = other.pixels_;
         id_ = NewBitmapId();
-        journalBase_ = 0;
+        journalBase_ = 1;
         journal_.clear();
     }
     return *this;
@@ -55,9 +57,11 @@ void TBitmap::Write(int x, int y, TColor color)
 {
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
     if (journal_.size() == JournalLimit) {
-        // Whoever is further behind than this sends the whole bitmap.
-        journalBase_ += journal_.size();
-        journal_.clear();
+        // The older half goes: whoever is further behind than the newer half
+        // sends the whole bitmap, and whoever keeps up never has to.
+        std::size_t dropped = JournalLimit / 2;
+        journal_.erase(journal_.begin(), journal_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        journalBase_ += dropped;
     }
     journal_.push_back({x, y});
 }

@@ -19,6 +19,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The colour it was made with: with ChangesSince(0), the whole picture.
+    TColor Fill() const { return fill_; }
     TColor Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
     // A write that bypasses the journal: whoever keeps a copy sends it all again.
     void SetPixel(int x, int y, TColor color);
@@ -29,7 +31,8 @@ public:
     // Grows with every write.
     std::uint64_t Version() const { return journalBase_ + journal_.size(); }
     // The pixels written since version `since`, oldest first; nullptr when
-    // the journal no longer reaches back that far.
+    // the journal no longer reaches back that far (a copy's reaches back to
+    // no version: its pixels never were the fill).
     const std::vector<TPoint>* ChangesSince(std::uint64_t since, std::size_t& first) const;
 
 private:
@@ -41,6 +44,7 @@ private:
     static constexpr std::size_t JournalLimit = 8192;
     int width_;
     int height_;
+    TColor fill_;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t id_;
     std::uint64_t journalBase_ = 0;

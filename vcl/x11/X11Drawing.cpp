@@ -1,4 +1,5 @@
-// Text through Xft; rectangles, lines and points through the GC; bitmaps as XImages.
+// Text through Xft; rectangles, lines and points through the GC; bitmaps as
+// XImages, or as the pixels written since they were last drawn.
 #include "X11Drawing.h"
 
 #include "Exception.h"
@@ -7,6 +8,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -50,6 +52,11 @@ int X11Fonts::LineHeight(const TFont& font)
 
 namespace {
 
+bool Overlap(const TRect& a, const TRect& b)
+{
+    return !a.Intersect(b).IsEmpty();
+}
+
 class X11Painter : public TPainter {
 public:
     X11Painter(X11Platform& platform, Drawable target, GC gc)
@@ -69,10 +76,6 @@ public:
         for (auto& [value, color] : colors_)
             XftColorFree(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &color);
         XftDrawDestroy(draw_);
-        if (copy_) {
-            XFreePixmap(dpy, copy_);
-            XFreeGC(dpy, copyGc_);
-        }
         if (image_) {
             image_->data = nullptr; // the pixels belong to scratch_
             XDestroyImage(image_);
@@ -82,53 +85,124 @@ public:
 protected:
     void DoSetClip(const TRegion& region) override
     {
-        clip_.clear();
-        for (const TRect& r : region.Rects())
-            clip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
-                             static_cast<unsigned short>(r.Height())});
-        XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, clip_.data(), static_cast<int>(clip_.size()), Unsorted);
-        XftDrawSetClipRectangles(draw_, 0, 0, clip_.data(), static_cast<int>(clip_.size()));
+        clip_ = region.Rects();
+        xclip_.clear();
+        for (const TRect& r : clip_)
+            xclip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
+                              static_cast<unsigned short>(r.Height())});
+        XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()), Unsorted);
+        XftDrawSetClipRectangles(draw_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()));
     }
     void DoFillRect(const TRect& r, TColor color) override
     {
         if (r.Width() <= 0 || r.Height() <= 0)
             return;
+        Drawn(r);
         SetColor(color);
         XFillRectangle(platform_.Dpy(), target_, gc_, r.Left, r.Top, static_cast<unsigned>(r.Width()),
                        static_cast<unsigned>(r.Height()));
     }
     void DoLine(TPoint a, TPoint b, TColor color) override
     {
+        Drawn({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1});
         SetColor(color);
         XDrawLine(platform_.Dpy(), target_, gc_, a.X, a.Y, b.X, b.Y);
         XDrawPoint(platform_.Dpy(), target_, gc_, b.X, b.Y); // include the last point, like FillRect's edges
     }
     void DoPoint(int x, int y, TColor color) override
     {
+        Drawn({x, y, x + 1, y + 1});
         SetColor(color);
         XDrawPoint(platform_.Dpy(), target_, gc_, x, y);
     }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         XftFont* face = platform_.Fonts().Get(font);
+        // Glyphs may overhang their advance by a little: a line's height either side is ample.
+        int h = face->ascent + face->descent;
+        Drawn({x - h, y, x + platform_.Fonts().TextWidth(font, text) + h, y + h});
         XftDrawStringUtf8(draw_, &TextColor(font.Color), face, x, y + face->ascent,
                           reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
     }
     void DoBlit(const TBitmap& bitmap, const TRect& dest) override
     {
-        int w = dest.Width(), h = dest.Height();
-        if (w <= 0 || h <= 0 || bitmap.Width() == 0 || bitmap.Height() == 0)
+        if (dest.IsEmpty() || bitmap.Width() == 0 || bitmap.Height() == 0)
             return;
+        // Only what was written since it was last drawn here travels, when that
+        // is still on the target and all of it can be drawn now.
+        bool whole = std::any_of(clip_.begin(), clip_.end(), [&](const TRect& c) { return c.Intersect(dest) == dest; });
+        std::size_t first = 0;
+        const std::vector<TPoint>* changes = nullptr;
+        if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest)
+            changes = bitmap.ChangesSince(shown_.Version, first);
+        if (!changes && whole && (changes = bitmap.ChangesSince(0, first))) // the fill it was made with, and writes since
+            DoFillRect(dest, bitmap.Fill());
+        if (changes)
+            DrawChanges(bitmap, dest, *changes, first);
+        else
+            DrawWhole(bitmap, dest);
+        shown_ = {bitmap.Id(), bitmap.Version(), dest, whole};
+    }
+
+private:
+    // Something else drawn inside the clip over the bitmap last drawn: it is no longer there whole.
+    void Drawn(const TRect& r)
+    {
+        if (shown_.Valid && Overlap(r, shown_.Dest)
+            && std::any_of(clip_.begin(), clip_.end(), [&](const TRect& c) { return Overlap(c.Intersect(r), shown_.Dest); }))
+            shown_.Valid = false;
+    }
+
+    // Each written pixel takes the colour it has now; scaled up, it is a block.
+    void DrawChanges(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first)
+    {
+        int bw = bitmap.Width(), bh = bitmap.Height(), w = dest.Width(), h = dest.Height();
+        // Destination pixel d shows source pixel d * bw / w: source x covers [Edge(x), Edge(x + 1)).
+        auto edge = [](int x, int from, int to) { return static_cast<int>((static_cast<long long>(x) * to + from - 1) / from); };
+        rects_.clear();
+        TColor run = 0;
+        for (std::size_t i = first; i < changes.size(); ++i) {
+            TPoint p = changes[i];
+            TColor c = bitmap.Pixel(p.X, p.Y);
+            if (!rects_.empty() && c != run)
+                FlushRects(run);
+            run = c;
+            int x0 = edge(p.X, bw, w), x1 = edge(p.X + 1, bw, w), y0 = edge(p.Y, bh, h), y1 = edge(p.Y + 1, bh, h);
+            if (x1 > x0 && y1 > y0)
+                rects_.push_back({static_cast<short>(dest.Left + x0), static_cast<short>(dest.Top + y0),
+                                  static_cast<unsigned short>(x1 - x0), static_cast<unsigned short>(y1 - y0)});
+        }
+        FlushRects(run);
+    }
+
+    void FlushRects(TColor color)
+    {
+        if (rects_.empty())
+            return;
+        SetColor(color);
         Display* dpy = platform_.Dpy();
+        if (std::all_of(rects_.begin(), rects_.end(), [](const XRectangle& r) { return r.width == 1 && r.height == 1; })) {
+            // Single pixels go as points: half the bytes of rectangles.
+            points_.clear();
+            for (const XRectangle& r : rects_)
+                points_.push_back({r.x, r.y});
+            XDrawPoints(dpy, target_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+        } else {
+            XFillRectangles(dpy, target_, gc_, rects_.data(), static_cast<int>(rects_.size()));
+        }
+        rects_.clear();
+    }
+
+    // Every pixel, scaled to fill dest, nearest pixel; converted when the visual differs.
+    void DrawWhole(const TBitmap& bitmap, const TRect& dest)
+    {
+        int w = dest.Width(), h = dest.Height();
+        const std::uint32_t* pixels = bitmap.Data();
         if (native_ && w == bitmap.Width() && h == bitmap.Height()) {
-            // Kept on the server: only the pixels written since the last paint travel.
-            SyncCopy(bitmap);
-            XCopyArea(dpy, copy_, target_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), dest.Left, dest.Top);
+            Put(pixels, dest.Left, dest.Top, w, h);
             return;
         }
-        // Scaled to fill, nearest pixel; converted when the visual differs.
         scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        const std::uint32_t* pixels = bitmap.Data();
         for (int y = 0; y < h; ++y) {
             const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
             for (int x = 0; x < w; ++x) {
@@ -136,10 +210,9 @@ protected:
                 scratch_[static_cast<std::size_t>(y) * w + x] = native_ ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
             }
         }
-        Put(scratch_.data(), target_, gc_, dest.Left, dest.Top, w, h);
+        Put(scratch_.data(), dest.Left, dest.Top, w, h);
     }
 
-private:
     // Allocated once per colour: text is drawn on every paint.
     XftColor& TextColor(TColor value)
     {
@@ -158,64 +231,7 @@ private:
         return it->second;
     }
 
-    // Brings the server-side copy of bitmap up to date.
-    void SyncCopy(const TBitmap& bitmap)
-    {
-        Display* dpy = platform_.Dpy();
-        int w = bitmap.Width(), h = bitmap.Height();
-        if (copy_ && (copyWidth_ != w || copyHeight_ != h)) {
-            XFreePixmap(dpy, copy_);
-            XFreeGC(dpy, copyGc_);
-            copy_ = 0;
-        }
-        if (!copy_) {
-            copy_ = XCreatePixmap(dpy, target_, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                  static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
-            // A GC of its own: the window's is clipped to the damage, in the window's coordinates.
-            XGCValues values{};
-            values.graphics_exposures = False;
-            copyGc_ = XCreateGC(dpy, copy_, GCGraphicsExposures, &values);
-            copyColor_ = 0xFFFFFFFFu;
-            copyWidth_ = w;
-            copyHeight_ = h;
-            copyId_ = 0;
-        }
-        std::size_t first = 0;
-        const std::vector<TPoint>* changes =
-            copyId_ == bitmap.Id() ? bitmap.ChangesSince(copyVersion_, first) : nullptr;
-        if (!changes) {
-            Put(bitmap.Data(), copy_, copyGc_, 0, 0, w, h);
-        } else {
-            // Runs of one colour go as one request; a pixel takes the colour it has now.
-            points_.clear();
-            TColor run = 0;
-            for (std::size_t i = first; i < changes->size(); ++i) {
-                TPoint p = (*changes)[i];
-                TColor c = bitmap.Pixel(p.X, p.Y);
-                if (!points_.empty() && c != run)
-                    FlushPoints(run);
-                run = c;
-                points_.push_back({static_cast<short>(p.X), static_cast<short>(p.Y)});
-            }
-            FlushPoints(run);
-        }
-        copyId_ = bitmap.Id();
-        copyVersion_ = bitmap.Version();
-    }
-
-    void FlushPoints(TColor color)
-    {
-        if (points_.empty())
-            return;
-        if (color != copyColor_) {
-            XSetForeground(platform_.Dpy(), copyGc_, platform_.PixelOf(color));
-            copyColor_ = color;
-        }
-        XDrawPoints(platform_.Dpy(), copy_, copyGc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
-        points_.clear();
-    }
-
-    void Put(const std::uint32_t* pixels, Drawable target, GC gc, int x, int y, int w, int h)
+    void Put(const std::uint32_t* pixels, int x, int y, int w, int h)
     {
         Display* dpy = platform_.Dpy();
         if (!image_ || image_->width != w || image_->height != h) {
@@ -231,7 +247,7 @@ private:
         }
         // XPutImage only reads the pixels; the image never owns them.
         image_->data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
-        XPutImage(dpy, target, gc, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XPutImage(dpy, target_, gc_, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
         image_->data = nullptr;
     }
 
@@ -243,6 +259,14 @@ private:
         }
     }
 
+    // The bitmap last drawn, and whether it is still on the target as drawn.
+    struct Shown {
+        std::uint64_t Id = 0;
+        std::uint64_t Version = 0;
+        TRect Dest;
+        bool Valid = false;
+    };
+
     X11Platform& platform_;
     Drawable target_;
     GC gc_;
@@ -250,13 +274,11 @@ private:
     bool native_ = false; // the visual takes 0x00RRGGBB words as they are
     XImage* image_ = nullptr;
     std::vector<std::uint32_t> scratch_;
-    std::vector<XRectangle> clip_;
+    std::vector<TRect> clip_;
+    std::vector<XRectangle> xclip_;
     std::map<TColor, XftColor> colors_;
-    Pixmap copy_ = 0; // the server's copy of the last bitmap shown unscaled
-    GC copyGc_ = nullptr;
-    TColor copyColor_ = 0xFFFFFFFFu;
-    int copyWidth_ = 0, copyHeight_ = 0;
-    std::uint64_t copyId_ = 0, copyVersion_ = 0;
+    Shown shown_;
+    std::vector<XRectangle> rects_;
     std::vector<XPoint> points_;
     TColor current_ = 0xFFFFFFFFu;
 };
