@@ -1,7 +1,8 @@
 // The floor for Skelmira's window: the same 327 x 413 window, the same
-// captions drawn once with Xft, a white 300 x 300 plot in the same bevels and
-// 1000 points per click on the plot button's rectangle, on one bare Xlib
-// connection with no component layer.
+// captions drawn with Xft, a white 300 x 300 plot in the same bevels, and per
+// click on the plot button's rectangle (released over it, as a click is) the
+// same visible work: 1000 points and the count's new caption. One bare Xlib
+// connection, no component layer, no off-screen buffer.
 #include "Skelmira.h"
 
 #include <X11/Xft/Xft.h>
@@ -9,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -53,13 +55,16 @@ int main()
     XStoreName(d, w, "Limit");
     Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, w, &del, 1);
-    XSelectInput(d, w, ExposureMask | ButtonPressMask);
+    XSelectInput(d, w, ExposureMask | ButtonPressMask | ButtonReleaseMask);
     GC gc = XCreateGC(d, w, 0, nullptr);
     XftFont* font = XftFontOpen(d, s, XFT_FAMILY, XftTypeString, "Arial", XFT_PIXEL_SIZE, XftTypeDouble, 11.0, nullptr);
     XftDraw* draw = XftDrawCreate(d, w, DefaultVisual(d, s), DefaultColormap(d, s));
     XftColor black;
     XftColorAllocName(d, DefaultVisual(d, s), DefaultColormap(d, s), "black", &black);
     TSkelmira generator(0);
+    long count = 0;
+    auto onButton = [](const XButtonEvent& b) { return b.x >= 240 && b.x < 315 && b.y >= 48 && b.y < 65; };
+    bool pressed = false;
     XMapWindow(d, w);
     for (;;) {
         XEvent e;
@@ -78,7 +83,10 @@ int main()
                 XftDrawStringUtf8(draw, &black, font, x, c.y + font->ascent, reinterpret_cast<const FcChar8*>(c.text),
                                   static_cast<int>(__builtin_strlen(c.text)));
             }
-        } else if (e.type == ButtonPress && e.xbutton.x >= 240 && e.xbutton.x < 315 && e.xbutton.y >= 48 && e.xbutton.y < 65) {
+        } else if (e.type == ButtonPress) {
+            pressed = onButton(e.xbutton);
+        } else if (e.type == ButtonRelease && pressed && onButton(e.xbutton)) {
+            pressed = false;
             XPoint points[1000];
             int x = generator.Next(300);
             for (XPoint& p : points) {
@@ -89,6 +97,14 @@ int main()
             }
             XSetForeground(d, gc, 0);
             XDrawPoints(d, w, gc, points, 1000, CoordModeOrigin);
+            count += 1000;
+            std::string caption = "Rand Count : " + std::to_string(count);
+            XGlyphInfo g;
+            XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(caption.data()), static_cast<int>(caption.size()), &g);
+            XSetForeground(d, gc, 0xC0C0C0);
+            XFillRectangle(d, w, gc, 200, 376, 112, 13);
+            XftDrawStringUtf8(draw, &black, font, 312 - g.xOff, 376 + font->ascent,
+                              reinterpret_cast<const FcChar8*>(caption.data()), static_cast<int>(caption.size()));
             XFlush(d);
         } else if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == del) {
             break;

@@ -59,8 +59,8 @@ bool Overlap(const TRect& a, const TRect& b)
 
 class X11Painter : public TPainter {
 public:
-    X11Painter(X11Platform& platform, Drawable target, GC gc)
-        : TPainter(platform), platform_(platform), target_(target), gc_(gc)
+    X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen)
+        : TPainter(platform), platform_(platform), target_(target), window_(window), gc_(gc), onScreen_(onScreen)
     {
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
@@ -133,14 +133,18 @@ protected:
         bool whole = std::any_of(clip_.begin(), clip_.end(), [&](const TRect& c) { return c.Intersect(dest) == dest; });
         std::size_t first = 0;
         const std::vector<TPoint>* changes = nullptr;
-        if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest)
-            changes = bitmap.ChangesSince(shown_.Version, first);
-        if (!changes && whole && (changes = bitmap.ChangesSince(0, first))) // the fill it was made with, and writes since
-            DoFillRect(dest, bitmap.Fill());
-        if (changes)
-            DrawChanges(bitmap, dest, *changes, first);
-        else
+        if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
+            && (changes = bitmap.ChangesSince(shown_.Version, first))) {
+            // Points only add to what the window shows already: they go there
+            // too, and the window needs no copy of this rectangle.
+            DrawChanges(bitmap, dest, *changes, first, {target_, window_});
+            onScreen_.push_back(dest);
+        } else if (whole && (changes = bitmap.ChangesSince(0, first))) {
+            DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
+            DrawChanges(bitmap, dest, *changes, first, {target_});
+        } else {
             DrawWhole(bitmap, dest);
+        }
         shown_ = {bitmap.Id(), bitmap.Version(), dest, whole};
     }
 
@@ -154,8 +158,10 @@ private:
     }
 
     // Each written pixel takes the colour it has now; scaled up, it is a block.
-    void DrawChanges(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first)
+    void DrawChanges(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first,
+                     std::initializer_list<Drawable> targets)
     {
+        targets_ = targets;
         int bw = bitmap.Width(), bh = bitmap.Height(), w = dest.Width(), h = dest.Height();
         // Destination pixel d shows source pixel d * bw / w: source x covers [Edge(x), Edge(x + 1)).
         auto edge = [](int x, int from, int to) { return static_cast<int>((static_cast<long long>(x) * to + from - 1) / from); };
@@ -186,9 +192,11 @@ private:
             points_.clear();
             for (const XRectangle& r : rects_)
                 points_.push_back({r.x, r.y});
-            XDrawPoints(dpy, target_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+            for (Drawable d : targets_)
+                XDrawPoints(dpy, d, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
         } else {
-            XFillRectangles(dpy, target_, gc_, rects_.data(), static_cast<int>(rects_.size()));
+            for (Drawable d : targets_)
+                XFillRectangles(dpy, d, gc_, rects_.data(), static_cast<int>(rects_.size()));
         }
         rects_.clear();
     }
@@ -269,7 +277,10 @@ private:
 
     X11Platform& platform_;
     Drawable target_;
+    Window window_;
     GC gc_;
+    std::vector<TRect>& onScreen_;
+    std::vector<Drawable> targets_; // where changed pixels go
     XftDraw* draw_ = nullptr;
     bool native_ = false; // the visual takes 0x00RRGGBB words as they are
     XImage* image_ = nullptr;
@@ -285,7 +296,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc)
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
+                                         std::vector<TRect>& onScreen)
 {
-    return std::make_unique<X11Painter>(platform, target, gc);
+    return std::make_unique<X11Painter>(platform, target, window, gc, onScreen);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct _XftFont;
 
@@ -24,4 +25,7 @@ private:
     std::map<std::pair<std::string, int>, _XftFont*> cache_;
 };
 
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc);
+// Paints into target, the window's off-screen pixmap. What it also draws
+// straight onto window it adds to onScreen, so that the window need not copy it.
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
+                                         std::vector<TRect>& onScreen);

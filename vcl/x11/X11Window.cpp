@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <unistd.h>
 
@@ -210,7 +211,7 @@ TPainter& X11Window::BeginPaint()
 {
     EnsurePixmap();
     if (!painter_)
-        painter_ = MakeX11Painter(platform_, pixmap_, gc_);
+        painter_ = MakeX11Painter(platform_, pixmap_, window_, gc_, onScreen_);
     return *painter_;
 }
 
@@ -219,7 +220,9 @@ void X11Window::EndPaint(const TRegion& damage)
     // The painter clipped the GC to the damage; copies from Expose need all of it.
     XSetClipMask(platform_.Dpy(), gc_, None);
     for (const TRect& r : damage.Rects())
-        Copy(r.Left, r.Top, r.Width(), r.Height());
+        if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
+            Copy(r.Left, r.Top, r.Width(), r.Height());
+    onScreen_.clear();
     XFlush(platform_.Dpy());
 }
 

@@ -4,6 +4,7 @@
 #include "X11Platform.h"
 
 #include <memory>
+#include <vector>
 
 class X11Window : public TNativeWindow {
 public:
@@ -42,4 +43,5 @@ private:
     bool reparented_ = false;
     bool destroyed_ = false;
     std::unique_ptr<TPainter> painter_;
+    std::vector<TRect> onScreen_; // painted straight onto the window too: no copy needed
 };
