@@ -1,6 +1,7 @@
 // Measures two window programs alternately on the current display: time from
 // exec to the window mapped and fully painted, resident memory after
-// painting, and click-to-paint latency on the plot button.
+// painting, and click-to-paint latency on the plot button: from the release
+// of the mouse button to the server drawing into the plot.
 //   window_bench ROUNDS NAME PATH TITLE NAME PATH TITLE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -117,14 +118,18 @@ long StatusKb(pid_t pid, const char* field)
     return -1;
 }
 
-void Click(Display* d, Window w, int x, int y)
+void Button(Display* d, bool down)
+{
+    XTestFakeButtonEvent(d, 1, down, 0);
+    XFlush(d);
+}
+
+void MoveTo(Display* d, Window w, int x, int y)
 {
     int rx, ry;
     Window child;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(d, -1, rx, ry, 0);
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XTestFakeButtonEvent(d, 1, False, 0);
     XFlush(d);
 }
 
@@ -148,11 +153,16 @@ bool Round(Display* d, int damageEvent, Program& p, int presses)
         p.rss.push_back(static_cast<double>(StatusKb(pid, "VmRSS:")));
         p.hwm.push_back(static_cast<double>(StatusKb(pid, "VmHWM:")));
         Damage damage = XDamageCreate(d, w, XDamageReportRawRectangles);
+        MoveTo(d, w, 277, 56);
         for (int i = 0; i < presses; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the last press painted whole
+            // A click as a hand makes it: the button held a moment (far less
+            // than a hand holds it), time enough to show it pressed; the
+            // release makes the click, and the time runs from there.
+            Button(d, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Drain(d);
             auto t = Clock::now();
-            Click(d, w, 277, 56);
+            Button(d, false);
             if (WaitForPlotDrawn(d, damageEvent, t))
                 p.clicks.push_back(Ms(Clock::now() - t));
         }

@@ -1,6 +1,8 @@
 // Button states, input and its classic raised or pressed face.
 #include "Button.h"
 
+#include <vector>
+
 TButton::TButton(TComponent* owner) : TControl(owner)
 {
     SetTabStop(true);
@@ -10,7 +12,7 @@ void TButton::SetDown(bool down)
 {
     if (down != down_) {
         down_ = down;
-        Invalidate();
+        InvalidateLook(); // pressed and released before a paint shows nothing new
     }
 }
 
@@ -63,6 +65,7 @@ void TButton::CancelMode()
 
 void TButton::Paint(TPainter& painter)
 {
+    paintedDown_ = down_;
     TRect r = ClientRect();
     painter.FillRect(r, Color());
     if (down_) {
@@ -83,13 +86,15 @@ void TButton::Paint(TPainter& painter)
     if (Focused()) {
         // The dotted focus mark, one pixel in every two.
         TRect f = r.Inflated(-3);
+        std::vector<TPoint> dots;
         for (int i = f.Left; i < f.Right; i += 2) {
-            painter.Point(i, f.Top, clBtnText);
-            painter.Point(i, f.Bottom - 1, clBtnText);
+            dots.push_back({i, f.Top});
+            dots.push_back({i, f.Bottom - 1});
         }
         for (int j = f.Top; j < f.Bottom; j += 2) {
-            painter.Point(f.Left, j, clBtnText);
-            painter.Point(f.Right - 1, j, clBtnText);
+            dots.push_back({f.Left, j});
+            dots.push_back({f.Right - 1, j});
         }
+        painter.Points(dots.data(), dots.size(), clBtnText);
     }
 }

@@ -16,6 +16,7 @@ public:
     void KeyDown(TKey key, bool repeat) override;
     void KeyUp(TKey key) override;
     void CancelMode() override;
+    bool LookChanged() const override { return down_ != paintedDown_; }
 
 protected:
     void Paint(TPainter& painter) override;
@@ -25,5 +26,6 @@ private:
     void SetDown(bool down);
 
     bool down_ = false; // drawn pressed
+    bool paintedDown_ = false; // as the screen shows it
     bool spaceHeld_ = false; // armed by Space, clicks when it is released
 };

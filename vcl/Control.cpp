@@ -159,6 +159,12 @@ void TControl::Invalidate()
         form->Damage(FormRect());
 }
 
+void TControl::InvalidateLook()
+{
+    if (TForm* form = Form())
+        form->LookPending(this);
+}
+
 void TControl::PaintTree(TPainter& painter, const TRect& damage)
 {
     TPoint saved = painter.Origin();

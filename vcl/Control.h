@@ -63,6 +63,10 @@ public:
 
     // Marks the control's rectangle for repainting; the painting happens later, once.
     void Invalidate();
+    // Marks a change of look that may undo itself before the next paint (a
+    // button pressed and released at once): LookChanged decides then.
+    void InvalidateLook();
+    virtual bool LookChanged() const { return true; }
     // Paints this control, unless an opaque child hides all of damage here,
     // and then those of its children that meet damage, each at its own origin.
     // damage is in the form's coordinates.

@@ -285,15 +285,28 @@ void TForm::HandleEvent(const TEvent& event)
 
 void TForm::ControlDying(TControl* control)
 {
+    lookPending_.erase(std::remove(lookPending_.begin(), lookPending_.end(), control), lookPending_.end());
     if (activeControl_ == control)
         activeControl_ = nullptr;
     if (capture_ == control)
         capture_ = nullptr;
 }
 
+void TForm::LookPending(TControl* control)
+{
+    if (std::find(lookPending_.begin(), lookPending_.end(), control) == lookPending_.end())
+        lookPending_.push_back(control);
+}
+
 void TForm::PaintIfDamaged()
 {
-    if (damage_.Empty() || !Showing())
+    if (!Showing())
+        return;
+    for (TControl* c : lookPending_)
+        if (c->LookChanged())
+            c->Invalidate();
+    lookPending_.clear();
+    if (damage_.Empty())
         return;
     TRegion damage = std::move(damage_);
     damage_.Clear();

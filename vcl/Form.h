@@ -79,6 +79,8 @@ public:
 
     // Painting: setters mark damage, the application paints once when idle.
     void Damage(const TRect& r) { damage_.Add(r.Intersect(ClientRect())); }
+    // control's look may have changed: damaged at paint time if it still differs.
+    void LookPending(TControl* control);
     const TRegion& Damaged() const { return damage_; }
     void PaintIfDamaged();
 
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<TNativeWindow> window_;
     bool configuring_ = false; // taking bounds from the window, not giving them
     TRegion damage_;
+    std::vector<TControl*> lookPending_;
     bool created_ = false;
     TBorderStyle borderStyle_ = TBorderStyle::Sizeable;
     bool systemMenu_ = true;

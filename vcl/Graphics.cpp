@@ -92,5 +92,8 @@ void TCanvas::SetPixel(int x, int y, TColor color)
     if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height())
         return;
     bitmap_.Write(x, y, color);
-    changed_();
+    if (!reported_) {
+        reported_ = true;
+        changed_();
+    }
 }

@@ -68,15 +68,19 @@ private:
     std::unique_ptr<TBitmap> bitmap_;
 };
 
-// Writes pixels of a bitmap; each write reports a change but draws nothing.
+// Writes pixels of a bitmap and draws nothing: the first write after Rearm
+// reports a change, so that a thousand writes cost one report.
 class TCanvas : public TObject {
 public:
     TCanvas(TBitmap& bitmap, std::function<void()> changed) : bitmap_(bitmap), changed_(std::move(changed)) {}
     // Writes outside the bitmap are clipped away.
     void SetPixel(int x, int y, TColor color);
     TColor Pixel(int x, int y) const { return bitmap_.Pixel(x, y); }
+    // The last change was seen to: report the next one.
+    void Rearm() { reported_ = false; }
 
 private:
     TBitmap& bitmap_;
     std::function<void()> changed_;
+    bool reported_ = false;
 };

@@ -14,13 +14,7 @@ TCanvas* TImage::Canvas()
     if (!picture_.Bitmap())
         picture_.SetBitmap(std::make_unique<TBitmap>(bitmapWidth_, bitmapHeight_, clWhite));
     if (!canvas_)
-        canvas_ = std::make_unique<TCanvas>(*picture_.Bitmap(), [this] {
-            // One report until the next paint is enough: a press writes a thousand pixels.
-            if (!damageReported_) {
-                damageReported_ = true;
-                Invalidate();
-            }
-        });
+        canvas_ = std::make_unique<TCanvas>(*picture_.Bitmap(), [this] { Invalidate(); });
     return canvas_.get();
 }
 
@@ -42,7 +36,8 @@ void TImage::ScaleBy(int num, int den)
 
 void TImage::Paint(TPainter& painter)
 {
-    damageReported_ = false;
+    if (canvas_)
+        canvas_->Rearm();
     if (const TBitmap* bitmap = picture_.Bitmap())
         painter.Blit(*bitmap, ClientRect());
 }

@@ -29,5 +29,4 @@ private:
     int bitmapWidth_ = 0;
     int bitmapHeight_ = 0;
     bool scaling_ = false;
-    bool damageReported_ = false;
 };

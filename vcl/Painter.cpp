@@ -1,6 +1,14 @@
 // Drawing helpers built on the painter's primitives.
 #include "Painter.h"
 
+void TPainter::Points(const TPoint* points, std::size_t count, TColor color)
+{
+    moved_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        moved_[i] = {points[i].X + origin_.X, points[i].Y + origin_.Y};
+    DoPoints(moved_.data(), count, color);
+}
+
 void TPainter::FrameRect(const TRect& r, TColor color)
 {
     DrawEdge(*this, r, color, color);

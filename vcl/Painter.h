@@ -5,7 +5,9 @@
 #include "Region.h"
 #include "Types.h"
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 class TBitmap;
 
@@ -32,7 +34,9 @@ public:
     // A one-pixel outline just inside r.
     void FrameRect(const TRect& r, TColor color);
     void Line(TPoint from, TPoint to, TColor color) { DoLine(Moved(from), Moved(to), color); }
-    void Point(int x, int y, TColor color) { DoPoint(x + origin_.X, y + origin_.Y, color); }
+    void Point(int x, int y, TColor color) { TPoint p{x, y}; Points(&p, 1, color); }
+    // Many points of one colour, in one go.
+    void Points(const TPoint* points, std::size_t count, TColor color);
     // (x, y) is the top-left corner of the line box; the font gives the colour.
     void Text(int x, int y, std::string_view text, const TFont& font) { DoText(x + origin_.X, y + origin_.Y, text, font); }
     // Draws the bitmap scaled to fill dest.
@@ -42,7 +46,8 @@ protected:
     virtual void DoSetClip(const TRegion& region) = 0;
     virtual void DoFillRect(const TRect& r, TColor color) = 0;
     virtual void DoLine(TPoint from, TPoint to, TColor color) = 0;
-    virtual void DoPoint(int x, int y, TColor color) = 0;
+    // The points are moved by the origin already.
+    virtual void DoPoints(const TPoint* points, std::size_t count, TColor color) = 0;
     virtual void DoText(int x, int y, std::string_view text, const TFont& font) = 0;
     virtual void DoBlit(const TBitmap& bitmap, const TRect& dest) = 0;
 
@@ -52,6 +57,7 @@ private:
 
     const TTextMetrics& metrics_;
     TPoint origin_;
+    std::vector<TPoint> moved_;
 };
 
 // Raised or sunken one-pixel edges around r; two calls make a classic 3-D frame.

@@ -18,7 +18,7 @@ protected:
     {
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
-                DoPoint(x, y, color);
+                Plot(x, y, color);
     }
     void DoLine(TPoint a, TPoint b, TColor color) override
     {
@@ -26,7 +26,7 @@ protected:
         int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
         int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1, err = dx + dy;
         for (;;) {
-            DoPoint(a.X, a.Y, color);
+            Plot(a.X, a.Y, color);
             if (a.X == b.X && a.Y == b.Y)
                 return;
             int e2 = 2 * err;
@@ -34,7 +34,14 @@ protected:
             if (e2 <= dx) { err += dx; a.Y += sy; }
         }
     }
-    void DoPoint(int x, int y, TColor color) override
+    void DoPoints(const TPoint* points, std::size_t count, TColor color) override
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            Plot(points[i].X, points[i].Y, color);
+    }
+
+private:
+    void Plot(int x, int y, TColor color)
     {
         TBitmap& s = window_.Screen;
         if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height() && clip_.Intersects({x, y, x + 1, y + 1}))
@@ -51,11 +58,10 @@ protected:
             return;
         for (int y = 0; y < dest.Height(); ++y)
             for (int x = 0; x < dest.Width(); ++x)
-                DoPoint(dest.Left + x, dest.Top + y,
+                Plot(dest.Left + x, dest.Top + y,
                         b.Pixel(x * b.Width() / dest.Width(), y * b.Height() / dest.Height()));
     }
 
-private:
     MemoryWindow& window_;
     TRegion clip_;
 };

@@ -109,18 +109,22 @@ protected:
         XDrawLine(platform_.Dpy(), target_, gc_, a.X, a.Y, b.X, b.Y);
         XDrawPoint(platform_.Dpy(), target_, gc_, b.X, b.Y); // include the last point, like FillRect's edges
     }
-    void DoPoint(int x, int y, TColor color) override
+    void DoPoints(const TPoint* points, std::size_t count, TColor color) override
     {
-        Drawn({x, y, x + 1, y + 1});
+        points_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            Drawn({points[i].X, points[i].Y, points[i].X + 1, points[i].Y + 1});
+            points_.push_back({static_cast<short>(points[i].X), static_cast<short>(points[i].Y)});
+        }
         SetColor(color);
-        XDrawPoint(platform_.Dpy(), target_, gc_, x, y);
+        XDrawPoints(platform_.Dpy(), target_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
     }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         XftFont* face = platform_.Fonts().Get(font);
-        // Glyphs may overhang their advance by a little: a line's height either side is ample.
+        // No glyph reaches further than the widest advance, and a line's height either side is ample.
         int h = face->ascent + face->descent;
-        Drawn({x - h, y, x + platform_.Fonts().TextWidth(font, text) + h, y + h});
+        Drawn({x - h, y, x + face->max_advance_width * static_cast<int>(text.size()) + h, y + h});
         XftDrawStringUtf8(draw_, &TextColor(font.Color), face, x, y + face->ascent,
                           reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
     }
@@ -158,11 +162,27 @@ private:
     }
 
     // Each written pixel takes the colour it has now; scaled up, it is a block.
+    // Runs of one colour go as one request.
     void DrawChanges(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first,
                      std::initializer_list<Drawable> targets)
     {
         targets_ = targets;
         int bw = bitmap.Width(), bh = bitmap.Height(), w = dest.Width(), h = dest.Height();
+        if (bw == w && bh == h) {
+            // Unscaled, each pixel is a point: a press's thousand go in one request.
+            points_.clear();
+            TColor run = 0;
+            for (std::size_t i = first; i < changes.size(); ++i) {
+                TPoint p = changes[i];
+                TColor c = bitmap.Data()[static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(p.X)];
+                if (!points_.empty() && c != run)
+                    FlushPoints(run);
+                run = c;
+                points_.push_back({static_cast<short>(dest.Left + p.X), static_cast<short>(dest.Top + p.Y)});
+            }
+            FlushPoints(run);
+            return;
+        }
         // Destination pixel d shows source pixel d * bw / w: source x covers [Edge(x), Edge(x + 1)).
         auto edge = [](int x, int from, int to) { return static_cast<int>((static_cast<long long>(x) * to + from - 1) / from); };
         rects_.clear();
@@ -181,23 +201,23 @@ private:
         FlushRects(run);
     }
 
+    void FlushPoints(TColor color)
+    {
+        if (points_.empty())
+            return;
+        SetColor(color);
+        for (Drawable d : targets_)
+            XDrawPoints(platform_.Dpy(), d, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+        points_.clear();
+    }
+
     void FlushRects(TColor color)
     {
         if (rects_.empty())
             return;
         SetColor(color);
-        Display* dpy = platform_.Dpy();
-        if (std::all_of(rects_.begin(), rects_.end(), [](const XRectangle& r) { return r.width == 1 && r.height == 1; })) {
-            // Single pixels go as points: half the bytes of rectangles.
-            points_.clear();
-            for (const XRectangle& r : rects_)
-                points_.push_back({r.x, r.y});
-            for (Drawable d : targets_)
-                XDrawPoints(dpy, d, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
-        } else {
-            for (Drawable d : targets_)
-                XFillRectangles(dpy, d, gc_, rects_.data(), static_cast<int>(rects_.size()));
-        }
+        for (Drawable d : targets_)
+            XFillRectangles(platform_.Dpy(), d, gc_, rects_.data(), static_cast<int>(rects_.size()));
         rects_.clear();
     }
 
