@@ -312,14 +312,16 @@ void TForm::PaintIfDamaged()
     damage_.Clear();
     TPainter& painter = window_->BeginPaint();
     painter.SetOrigin({0, 0});
-    // A rectangle at a time, so that what an opaque control hides there is skipped.
+    // A rectangle at a time, so that what an opaque control hides there is
+    // skipped, and each is on screen while the next is painted.
     for (const TRect& r : damage.Rects()) {
         TRegion clip;
         clip.Add(r);
         painter.SetClip(clip);
         PaintTree(painter, r);
+        window_->Present(r);
     }
-    window_->EndPaint(damage);
+    window_->EndPaint();
 }
 
 void TForm::Paint(TPainter& painter)

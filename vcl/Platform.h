@@ -46,10 +46,11 @@ public:
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    // Drawing goes to an off-screen buffer; EndPaint puts the damaged part of
-    // it on screen.
+    // Drawing goes to an off-screen buffer; Present puts a part of it on
+    // screen, as soon as that part is painted; EndPaint ends the paint.
     virtual TPainter& BeginPaint() = 0;
-    virtual void EndPaint(const TRegion& damage) = 0;
+    virtual void Present(const TRect& r) = 0;
+    virtual void EndPaint() = 0;
 };
 
 class TPlatform : public TTextMetrics {

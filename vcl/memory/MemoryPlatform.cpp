@@ -86,16 +86,12 @@ TPainter& MemoryWindow::BeginPaint()
     if (Screen.Width() != Form.ClientWidth() || Screen.Height() != Form.ClientHeight())
         Screen = TBitmap(Form.ClientWidth(), Form.ClientHeight(), 0);
     Texts.clear();
+    Copied.clear();
     if (!painter_)
         painter_ = std::make_unique<MemoryPainter>(*Form.Application().Platform(), *this);
     return *painter_;
 }
 
-void MemoryWindow::EndPaint(const TRegion& damage)
-{
-    Copied = damage.Rects();
-    ++Paints;
-}
 
 MemoryPlatform& MemoryPlatform::Of(TApplication& application)
 {

@@ -28,7 +28,8 @@ public:
     void Show() override { Shown = true; }
     void Hide() override { Shown = false; }
     TPainter& BeginPaint() override;
-    void EndPaint(const TRegion& damage) override;
+    void Present(const TRect& r) override { Copied.push_back(r); }
+    void EndPaint() override { ++Paints; }
 
     TForm& Form;
     std::string Caption;

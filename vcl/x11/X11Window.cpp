@@ -215,15 +215,19 @@ TPainter& X11Window::BeginPaint()
     return *painter_;
 }
 
-void X11Window::EndPaint(const TRegion& damage)
+void X11Window::Present(const TRect& r)
 {
-    // The painter clipped the GC to the damage; copies from Expose need all of it.
-    XSetClipMask(platform_.Dpy(), gc_, None);
-    for (const TRect& r : damage.Rects())
-        if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
-            Copy(r.Left, r.Top, r.Width(), r.Height());
-    onScreen_.clear();
+    // The GC is clipped to r, which the copy keeps to anyway.
+    if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
+        Copy(r.Left, r.Top, r.Width(), r.Height());
     XFlush(platform_.Dpy());
+}
+
+void X11Window::EndPaint()
+{
+    // Copies on Expose need the whole pixmap.
+    XSetClipMask(platform_.Dpy(), gc_, None);
+    onScreen_.clear();
 }
 
 void X11Window::Copy(int x, int y, int width, int height)

@@ -16,7 +16,8 @@ public:
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
-    void EndPaint(const TRegion& damage) override;
+    void Present(const TRect& r) override;
+    void EndPaint() override;
 
     // Puts part of the pixmap back on screen, as an Expose asks.
     void Copy(int x, int y, int width, int height);
