@@ -140,8 +140,8 @@ protected:
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
             && (changes = bitmap.ChangesSince(shown_.Version, first))) {
             // Points only add to what the window shows already: they go there
-            // too, and the window needs no copy of this rectangle.
-            DrawChanges(bitmap, dest, *changes, first, {target_, window_});
+            // too, first, and the window needs no copy of this rectangle.
+            DrawChanges(bitmap, dest, *changes, first, {window_, target_});
             onScreen_.push_back(dest);
         } else if (whole && (changes = bitmap.ChangesSince(0, first))) {
             DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since

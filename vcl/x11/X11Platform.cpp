@@ -192,7 +192,9 @@ int X11Platform::LineHeight(const TFont& font) const
 
 bool X11Platform::Pending()
 {
-    return XPending(display_) > 0;
+    // What was read already: asking the socket would cost a system call on
+    // every turn of the loop, and WaitEvent reads all there is anyway.
+    return XEventsQueued(display_, QueuedAlready) > 0;
 }
 
 bool X11Platform::WaitEvent(TEvent& event)
