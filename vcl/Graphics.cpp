@@ -53,17 +53,11 @@ void TBitmap::SetPixel(int x, int y, TColor color)
     journal_.clear();
 }
 
-void TBitmap::Write(int x, int y, TColor color)
+void TBitmap::DropOlderHalf()
 {
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
-    if (journal_.size() == JournalLimit) {
-        // The older half goes: whoever is further behind than the newer half
-        // sends the whole bitmap, and whoever keeps up never has to.
-        std::size_t dropped = JournalLimit / 2;
-        journal_.erase(journal_.begin(), journal_.begin() + static_cast<std::ptrdiff_t>(dropped));
-        journalBase_ += dropped;
-    }
-    journal_.push_back({x, y});
+    std::size_t dropped = JournalLimit / 2;
+    journal_.erase(journal_.begin(), journal_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    journalBase_ += dropped;
 }
 
 const std::vector<TPoint>* TBitmap::ChangesSince(std::uint64_t since, std::size_t& first) const
@@ -87,13 +81,3 @@ void TPicture::Assign(const TPicture* source)
     SetBitmap(from ? std::make_unique<TBitmap>(*from) : nullptr);
 }
 
-void TCanvas::SetPixel(int x, int y, TColor color)
-{
-    if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height())
-        return;
-    bitmap_.Write(x, y, color);
-    if (!reported_) {
-        reported_ = true;
-        changed_();
-    }
-}

@@ -38,8 +38,17 @@ public:
 private:
     friend class TCanvas; // writes after its own clipping, without a second check
     std::size_t Index(int x, int y) const;
-    // An unchecked write, noted in the journal.
-    void Write(int x, int y, TColor color);
+    // An unchecked write, noted in the journal; inline, as a press makes a thousand.
+    void Write(int x, int y, TColor color)
+    {
+        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
+        if (journal_.size() == JournalLimit)
+            DropOlderHalf();
+        journal_.push_back({x, y});
+    }
+    // The older half of the journal goes: whoever is further behind than the
+    // newer half sends the whole bitmap, and whoever keeps up never has to.
+    void DropOlderHalf();
 
     static constexpr std::size_t JournalLimit = 8192;
     int width_;
@@ -74,7 +83,16 @@ class TCanvas : public TObject {
 public:
     TCanvas(TBitmap& bitmap, std::function<void()> changed) : bitmap_(bitmap), changed_(std::move(changed)) {}
     // Writes outside the bitmap are clipped away.
-    void SetPixel(int x, int y, TColor color);
+    void SetPixel(int x, int y, TColor color)
+    {
+        if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height())
+            return;
+        bitmap_.Write(x, y, color);
+        if (!reported_) {
+            reported_ = true;
+            changed_();
+        }
+    }
     TColor Pixel(int x, int y) const { return bitmap_.Pixel(x, y); }
     // The last change was seen to: report the next one.
     void Rearm() { reported_ = false; }

@@ -170,17 +170,21 @@ private:
         int bw = bitmap.Width(), bh = bitmap.Height(), w = dest.Width(), h = dest.Height();
         if (bw == w && bh == h) {
             // Unscaled, each pixel is a point: a press's thousand go in one request.
-            points_.clear();
+            points_.resize(changes.size() - first);
+            const std::uint32_t* pixels = bitmap.Data();
+            std::size_t n = 0, from = 0;
             TColor run = 0;
             for (std::size_t i = first; i < changes.size(); ++i) {
                 TPoint p = changes[i];
-                TColor c = bitmap.Data()[static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(p.X)];
-                if (!points_.empty() && c != run)
-                    FlushPoints(run);
+                TColor c = pixels[static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(p.X)];
+                if (n > from && c != run) {
+                    FlushPoints(run, from, n);
+                    from = n;
+                }
                 run = c;
-                points_.push_back({static_cast<short>(dest.Left + p.X), static_cast<short>(dest.Top + p.Y)});
+                points_[n++] = {static_cast<short>(dest.Left + p.X), static_cast<short>(dest.Top + p.Y)};
             }
-            FlushPoints(run);
+            FlushPoints(run, from, n);
             return;
         }
         // Destination pixel d shows source pixel d * bw / w: source x covers [Edge(x), Edge(x + 1)).
@@ -201,14 +205,14 @@ private:
         FlushRects(run);
     }
 
-    void FlushPoints(TColor color)
+    // Points [from, to) of points_, in one request to each target.
+    void FlushPoints(TColor color, std::size_t from, std::size_t to)
     {
-        if (points_.empty())
+        if (to == from)
             return;
         SetColor(color);
         for (Drawable d : targets_)
-            XDrawPoints(platform_.Dpy(), d, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
-        points_.clear();
+            XDrawPoints(platform_.Dpy(), d, gc_, points_.data() + from, static_cast<int>(to - from), CoordModeOrigin);
     }
 
     void FlushRects(TColor color)
