@@ -1,7 +1,8 @@
 // The floor for Skelmira's window: the same 327 x 413 window, the same
 // captions drawn with Xft, a white 300 x 300 plot in the same bevels, and per
-// click on the plot button's rectangle (released over it, as a click is) the
-// same visible work: 1000 points and the count's new caption. One bare Xlib
+// click on the plot button's rectangle the same visible work: the button
+// drawn pressed, then (released over it, as a click is) raised again with its
+// focus mark, 1000 points and the count's new caption. One bare Xlib
 // connection, no component layer, no off-screen buffer.
 #include "Skelmira.h"
 
@@ -17,18 +18,18 @@ namespace {
 struct Caption {
     int x, y;
     const char* text;
-    bool right; // x is the right edge
+    int align; // x is the left edge (0), the centre (1) or the right edge (2)
 };
 
 const Caption captions[] = {
-    {12, 8, "Random Number Generator Distribution", false},
-    {315, 8, "[Plot of r(n), r(n+1)]", true},
-    {12, 24, "Public domain: free of copyright", false},
-    {49, 50, "Clear", false},
-    {277, 50, "1000 x Rand", false},
-    {12, 376, "[300 x 300 Grid]", false},
-    {312, 376, "Rand Count: 0", true},
-    {3, 397, "Skelmira - a 64-bit generator, plotted in pairs", false},
+    {12, 8, "Random Number Generator Distribution", 0},
+    {315, 8, "[Plot of r(n), r(n+1)]", 2},
+    {12, 24, "Public domain: free of copyright", 0},
+    {49, 50, "Clear", 1},
+    {277, 50, "1000 x Rand", 1},
+    {12, 376, "[300 x 300 Grid]", 0},
+    {312, 376, "Rand Count: 0", 2},
+    {3, 397, "Skelmira - a 64-bit generator, plotted in pairs", 0},
 };
 
 void Edge(Display* d, Window w, GC gc, int x, int y, int width, int height, unsigned long tl, unsigned long br)
@@ -39,6 +40,40 @@ void Edge(Display* d, Window w, GC gc, int x, int y, int width, int height, unsi
     XSetForeground(d, gc, br);
     XFillRectangle(d, w, gc, x, y + height - 1, static_cast<unsigned>(width), 1);
     XFillRectangle(d, w, gc, x + width - 1, y, 1, static_cast<unsigned>(height));
+}
+
+// The plot button, raised or pressed, with its caption and focus mark.
+void PlotButton(Display* d, Window w, GC gc, XftDraw* draw, XftFont* font, XftColor* black, bool down)
+{
+    const int x = 240, y = 48, width = 75, height = 17;
+    XSetForeground(d, gc, 0xC0C0C0);
+    XFillRectangle(d, w, gc, x, y, width, height);
+    if (down) {
+        Edge(d, w, gc, x, y, width, height, 0, 0);
+        Edge(d, w, gc, x + 1, y + 1, width - 2, height - 2, 0x808080, 0x808080);
+    } else {
+        Edge(d, w, gc, x, y, width, height, 0xFFFFFF, 0);
+        Edge(d, w, gc, x + 1, y + 1, width - 2, height - 2, 0xDFDFDF, 0x808080);
+    }
+    const char* caption = "1000 x Rand";
+    int length = static_cast<int>(__builtin_strlen(caption)), shift = down ? 1 : 0;
+    XGlyphInfo g;
+    XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(caption), length, &g);
+    XftDrawStringUtf8(draw, black, font, x + (width - g.xOff) / 2 + shift,
+                      y + (height - font->ascent - font->descent) / 2 + shift + font->ascent,
+                      reinterpret_cast<const FcChar8*>(caption), length);
+    XPoint dots[128];
+    int n = 0;
+    for (int i = x + 3; i < x + width - 3; i += 2) {
+        dots[n++] = {static_cast<short>(i), static_cast<short>(y + 3)};
+        dots[n++] = {static_cast<short>(i), static_cast<short>(y + height - 4)};
+    }
+    for (int j = y + 3; j < y + height - 3; j += 2) {
+        dots[n++] = {static_cast<short>(x + 3), static_cast<short>(j)};
+        dots[n++] = {static_cast<short>(x + width - 4), static_cast<short>(j)};
+    }
+    XSetForeground(d, gc, 0);
+    XDrawPoints(d, w, gc, dots, n, CoordModeOrigin);
 }
 
 } // namespace
@@ -79,14 +114,19 @@ int main()
             for (const Caption& c : captions) {
                 XGlyphInfo g;
                 XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(c.text), static_cast<int>(__builtin_strlen(c.text)), &g);
-                int x = c.right ? c.x - g.xOff : c.x;
+                int x = c.x - g.xOff * c.align / 2;
                 XftDrawStringUtf8(draw, &black, font, x, c.y + font->ascent, reinterpret_cast<const FcChar8*>(c.text),
                                   static_cast<int>(__builtin_strlen(c.text)));
             }
         } else if (e.type == ButtonPress) {
             pressed = onButton(e.xbutton);
+            if (pressed) {
+                PlotButton(d, w, gc, draw, font, &black, true);
+                XFlush(d);
+            }
         } else if (e.type == ButtonRelease && pressed && onButton(e.xbutton)) {
             pressed = false;
+            PlotButton(d, w, gc, draw, font, &black, false);
             XPoint points[1000];
             int x = generator.Next(300);
             for (XPoint& p : points) {

@@ -111,13 +111,13 @@ protected:
     }
     void DoPoints(const TPoint* points, std::size_t count, TColor color) override
     {
-        points_.clear();
+        dots_.clear();
         for (std::size_t i = 0; i < count; ++i) {
             Drawn({points[i].X, points[i].Y, points[i].X + 1, points[i].Y + 1});
-            points_.push_back({static_cast<short>(points[i].X), static_cast<short>(points[i].Y)});
+            dots_.push_back({static_cast<short>(points[i].X), static_cast<short>(points[i].Y)});
         }
         SetColor(color);
-        XDrawPoints(platform_.Dpy(), target_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+        XDrawPoints(platform_.Dpy(), target_, gc_, dots_.data(), static_cast<int>(dots_.size()), CoordModeOrigin);
     }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
@@ -314,7 +314,8 @@ private:
     std::map<TColor, XftColor> colors_;
     Shown shown_;
     std::vector<XRectangle> rects_;
-    std::vector<XPoint> points_;
+    std::vector<XPoint> points_; // a bitmap's changed pixels
+    std::vector<XPoint> dots_; // what DoPoints draws
     TColor current_ = 0xFFFFFFFFu;
 };
 
