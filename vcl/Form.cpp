@@ -312,8 +312,7 @@ void TForm::PaintIfDamaged()
     damage_.Clear();
     TPainter& painter = window_->BeginPaint();
     painter.SetOrigin({0, 0});
-    // A rectangle at a time, so that what an opaque control hides there is
-    // skipped, and each is on screen while the next is painted.
+    // A rectangle at a time, so that what an opaque control hides there is skipped.
     for (const TRect& r : damage.Rects()) {
         TRegion clip;
         clip.Add(r);

@@ -46,8 +46,8 @@ public:
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    // Drawing goes to an off-screen buffer; Present puts a part of it on
-    // screen, as soon as that part is painted; EndPaint ends the paint.
+    // Drawing goes to an off-screen buffer; Present puts a painted part of it
+    // on screen; EndPaint ends the paint and sends what it asked for.
     virtual TPainter& BeginPaint() = 0;
     virtual void Present(const TRect& r) = 0;
     virtual void EndPaint() = 0;

@@ -91,7 +91,7 @@ protected:
             xclip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
                               static_cast<unsigned short>(r.Height())});
         XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()), Unsorted);
-        XftDrawSetClipRectangles(draw_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()));
+        textClipStale_ = true; // set when text is drawn: many rectangles have none
     }
     void DoFillRect(const TRect& r, TColor color) override
     {
@@ -122,6 +122,10 @@ protected:
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         XftFont* face = platform_.Fonts().Get(font);
+        if (textClipStale_) {
+            XftDrawSetClipRectangles(draw_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()));
+            textClipStale_ = false;
+        }
         // No glyph reaches further than the widest advance, and a line's height either side is ample.
         int h = face->ascent + face->descent;
         Drawn({x - h, y, x + face->max_advance_width * static_cast<int>(text.size()) + h, y + h});
@@ -311,6 +315,7 @@ private:
     std::vector<std::uint32_t> scratch_;
     std::vector<TRect> clip_;
     std::vector<XRectangle> xclip_;
+    bool textClipStale_ = false;
     std::map<TColor, XftColor> colors_;
     Shown shown_;
     std::vector<XRectangle> rects_;

@@ -220,7 +220,6 @@ void X11Window::Present(const TRect& r)
     // The GC is clipped to r, which the copy keeps to anyway.
     if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
         Copy(r.Left, r.Top, r.Width(), r.Height());
-    XFlush(platform_.Dpy());
 }
 
 void X11Window::EndPaint()
@@ -228,6 +227,7 @@ void X11Window::EndPaint()
     // Copies on Expose need the whole pixmap.
     XSetClipMask(platform_.Dpy(), gc_, None);
     onScreen_.clear();
+    XFlush(platform_.Dpy());
 }
 
 void X11Window::Copy(int x, int y, int width, int height)
