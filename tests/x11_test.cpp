@@ -7,6 +7,7 @@
 #include "XProxy.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -117,7 +118,7 @@ struct Server {
 
     ~Server() { Stop(); }
 
-    void Start()
+    void Start(const std::string& screen = "1600x1200x24")
     {
         // Xvfb picks a free display number itself and tells it on a pipe, so
         // tests running side by side never race for one.
@@ -130,7 +131,7 @@ struct Server {
             std::string fd = std::to_string(fds[1]);
             freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -478,6 +479,43 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
     // Copies between drawables queue these unless the GC says not to.
     EXPECT_EQ(press.EventsByType[NoExpose], 0u);
     EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
+}
+
+// What the proxy counts until the program has been quiet for 300 ms.
+XProxy::Counts Settle(XProxy& proxy)
+{
+    XProxy::Counts total;
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quietSince < 300ms) {
+        std::this_thread::sleep_for(20ms);
+        XProxy::Counts c = proxy.Take();
+        if (c.Requests || c.Replies)
+            quietSince = std::chrono::steady_clock::now();
+        total.Requests += c.Requests;
+        total.Replies += c.Replies;
+        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i)
+            total.ByOpcode[i] += c.ByOpcode[i];
+    }
+    return total;
+}
+
+TEST(SkelmiraThroughAProxy, TextColoursAreAllocatedOnceNotPerDraw)
+{
+    // On a colormapped display every colour allocation is a request and a reply.
+    Server server;
+    server.Start("1024x768x8");
+    XProxy proxy(server.display);
+    Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "depth8_colours");
+    Window window = FindWindow(server.dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    Settle(proxy);
+    for (int i = 0; i < 3; ++i)
+        Click(server.dpy, window, 277, 56);
+    XProxy::Counts presses = Settle(proxy);
+    EXPECT_GT(presses.Requests, 0u);
+    EXPECT_EQ(presses.ByOpcode[X_AllocColor], 0u);
+    EXPECT_EQ(presses.ByOpcode[X_FreeColors], 0u);
+    EXPECT_EQ(presses.Replies, 0u);
 }
 
 TEST(ProtocolErrors, AreReportedOnceEachAndTheProgramGoesOn)
