@@ -59,7 +59,9 @@ struct Child {
     }
     ~Child() { Kill(); } // whatever a failed assertion skipped, nothing is left running
 
-    static Child Start(const std::vector<std::string>& argv, const std::string& display, const std::string& tag)
+    // closeStderr: started as with 2>&-; extra: more environment, NAME=VALUE.
+    static Child Start(const std::vector<std::string>& argv, const std::string& display, const std::string& tag,
+                       bool closeStderr = false, const std::vector<std::string>& extra = {})
     {
         Child c;
         c.out = testing::TempDir() + tag + ".out";
@@ -70,6 +72,10 @@ struct Child {
             setenv("DISPLAY", display.c_str(), 1);
             freopen(c.out.c_str(), "w", stdout);
             freopen(c.err.c_str(), "w", stderr);
+            for (const auto& e : extra)
+                putenv(const_cast<char*>(e.c_str()));
+            if (closeStderr)
+                close(2);
             std::vector<char*> args;
             for (const auto& a : argv)
                 args.push_back(const_cast<char*>(a.c_str()));
@@ -534,6 +540,20 @@ TEST(ProtocolErrors, AreReportedOnceEachAndTheProgramGoesOn)
     EXPECT_NE(lines[0].find("X_DestroyWindow"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("BadPixmap"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("X_FreePixmap"), std::string::npos) << lines[1];
+}
+
+TEST(SkelmiraWithStderrClosed, ShowsItsWindowThoughAWarningIsPrinted)
+{
+    // The X connection would take descriptor 2, and fontconfig's warning
+    // about its configuration would be written into it.
+    std::string config = testing::TempDir() + "warning-fonts.conf";
+    std::ofstream(config) << "<fontconfig><include>/etc/fonts/fonts.conf</include><unknown-element/></fontconfig>\n";
+    Server server;
+    server.Start();
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "stderr_closed", true, {"FONTCONFIG_FILE=" + config});
+    Window window = FindWindow(server.dpy, "Skelmira");
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(WaitFor([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
 }
 
 TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +51,20 @@ int ReportProtocolError(Display* dpy, XErrorEvent* error)
                  program_invocation_short_name, error->error_code, what, error->request_code, error->minor_code,
                  request[0] ? " " : "", request, error->resourceid);
     return 0;
+}
+
+// A descriptor 0, 1 or 2 that whoever started us left closed would go to the
+// X connection, and a library's warning on stderr into the protocol stream.
+void OpenStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                dup2(null, fd);
+                close(null);
+            }
+        }
 }
 
 int ReadDpi(Display* dpy)
@@ -107,6 +122,7 @@ const X11Platform::HandlerTable X11Platform::handlers = [] {
 
 X11Platform::X11Platform()
 {
+    OpenStandardDescriptors();
     const char* name = XDisplayName(nullptr);
     std::snprintf(displayName, sizeof displayName, "%s", name ? name : "");
     display_ = XOpenDisplay(nullptr);
