@@ -610,6 +610,32 @@ TEST(FormWindow, CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack)
     EXPECT_TRUE(f.window->Shown);
 }
 
+TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
+{
+    // The test form is 200 x 120, designed at (10, 20).
+    struct Case {
+        const char* name;
+        TRect work;
+        TPoint at;
+    };
+    const Case cases[] = {
+        {"fits", {0, 0, 1024, 768}, {10, 20}},
+        {"work area ends left of its right edge", {0, 0, 205, 768}, {5, 20}},
+        {"work area ends above its bottom edge", {0, 0, 1024, 130}, {10, 10}},
+        {"a panel above and left of it", {100, 50, 1024, 768}, {100, 50}},
+        {"larger than the work area: top-left in view", {0, 0, 150, 100}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto app = MakeApplication();
+        MemoryPlatform::Of(*app).Work = c.work;
+        TTestForm* form = CreateTestForm(*app);
+        form->Show();
+        EXPECT_EQ(form->Left(), c.at.X) << c.name;
+        EXPECT_EQ(form->Top(), c.at.Y) << c.name;
+        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Bounds, form->BoundsRect()) << c.name;
+    }
+}
+
 TEST(FormWindow, ADestroyedMainWindowEndsTheLoop)
 {
     ShownForm f;

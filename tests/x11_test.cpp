@@ -463,6 +463,67 @@ TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
         << Child::Read(program.err);
 }
 
+void SetDpi(Display* dpy, int dpi)
+{
+    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(dpy, False);
+}
+
+// At 144 dpi the window is 491 x 620; a 1366 x 768 screen cannot hold it at
+// its designed (205, 221).
+TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<long> workArea; // none: the whole screen
+        int top;
+    };
+    const Case cases[] = {
+        {"no work area published", {}, 768 - 620},
+        {"a 30-pixel panel at the bottom", {0, 0, 1366, 738}, 738 - 620},
+    };
+    for (const Case& c : cases) {
+        Server server;
+        server.Start("1366x768x24");
+        Display* dpy = server.dpy;
+        SetDpi(dpy, 144);
+        if (!c.workArea.empty()) {
+            XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(c.workArea.data()), 4);
+            XSync(dpy, False);
+        }
+        Child program = Child::Start({SKELMIRA_BINARY}, server.display, "small_screen");
+        Window window = FindWindow(dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << c.name << ": " << Child::Read(program.err);
+        XWindowAttributes a;
+        XGetWindowAttributes(dpy, window, &a);
+        EXPECT_EQ(a.width, 491) << c.name;
+        EXPECT_EQ(a.height, 620) << c.name;
+        EXPECT_EQ(a.x, 205) << c.name;
+        EXPECT_EQ(a.y, c.top) << c.name;
+    }
+}
+
+TEST_F(Skelmira, ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
+{
+    XResizeWindow(server.dpy, window, 500, 600); // as a window manager that ignores the hints
+    XSync(server.dpy, False);
+    EXPECT_TRUE(WaitFor([&] {
+        Shot shot(server.dpy, window, 0, 0, 500, 600);
+        return shot.At(450, 100) == 0xC0C0C0 && shot.At(100, 550) == 0xC0C0C0 && shot.At(499, 599) == 0xC0C0C0;
+    }));
+    EXPECT_EQ(Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0), Shadow); // the layout stays as it was
+}
+
+TEST_F(Skelmira, AWindowDestroyedFromOutsideEndsTheProgramWithZero)
+{
+    XDestroyWindow(server.dpy, window); // as xdotool windowclose does
+    XSync(server.dpy, False);
+    EXPECT_EQ(program.Wait(), 0) << Child::Read(program.err);
+}
+
 TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
 {
     Server server;

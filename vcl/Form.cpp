@@ -65,15 +65,19 @@ void TForm::VisibleChanged()
 
 void TForm::PlaceOnScreen()
 {
-    TRect area;
+    TRect work = application_.RequirePlatform().WorkArea();
     TForm* main = application_.MainForm();
-    if (position_ == TFormPosition::MainFormCenter && main && main != this)
-        area = main->BoundsRect();
-    else if (position_ != TFormPosition::Designed)
-        area = application_.RequirePlatform().WorkArea();
-    else
-        return;
-    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+    int left = Left(), top = Top();
+    if (position_ != TFormPosition::Designed) {
+        TRect over = position_ == TFormPosition::MainFormCenter && main && main != this ? main->BoundsRect() : work;
+        left = over.Left + (over.Width() - Width()) / 2;
+        top = over.Top + (over.Height() - Height()) / 2;
+    }
+    // Where the window would not be whole on screen (a layout scaled up on a
+    // small screen), it moves just enough; its top-left corner stays in view.
+    left = std::max(std::min(left, work.Right - Width()), work.Left);
+    top = std::max(std::min(top, work.Bottom - Height()), work.Top);
+    SetBounds(left, top, Width(), Height());
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)

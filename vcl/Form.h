@@ -117,7 +117,8 @@ private:
     TControl* NextFocusable(TControl* from, bool backwards);
     TControl* Target(TControl* control) const;
     // Where the window opens, by Position: as designed, over the main form or
-    // in the middle of the work area.
+    // in the middle of the work area; moved as little as it takes to be whole
+    // inside the work area.
     void PlaceOnScreen();
 
     TApplication& application_;

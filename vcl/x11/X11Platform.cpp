@@ -8,6 +8,7 @@
 #include "X11Window.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -137,7 +138,7 @@ X11Platform::X11Platform()
     ppi_ = ReadDpi(display_);
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
                            "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON"};
+                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_WORKAREA"};
     static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
     XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
                  reinterpret_cast<Atom*>(&atoms_));
@@ -193,7 +194,26 @@ const std::vector<long>& X11Platform::IconProperty(const TApplication& applicati
 
 TRect X11Platform::WorkArea()
 {
-    return {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    TRect screen{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    // The window manager publishes the screen less its panels, one rectangle
+    // per desktop; the first is the one we open on, as good as any.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, RootWindow(display_, screen_), atoms_.NetWorkarea, 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) != Success || !data)
+        return screen;
+    TRect work = screen;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        TRect published{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
+                        static_cast<int>(v[1] + v[3])};
+        if (!published.Intersect(screen).IsEmpty())
+            work = published.Intersect(screen);
+    }
+    XFree(data);
+    return work;
 }
 
 int X11Platform::TextWidth(const TFont& font, std::string_view text) const

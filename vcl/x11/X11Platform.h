@@ -17,7 +17,7 @@ class X11Window;
 
 struct X11Atoms {
     Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
-        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon;
+        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon, NetWorkarea;
 };
 
 class X11Platform : public TPlatform {
