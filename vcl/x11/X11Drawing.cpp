@@ -26,10 +26,21 @@ XftFont* X11Fonts::Get(const TFont& font)
     // Arial comes second: fontconfig maps it to a metric-compatible face
     // (Liberation Sans) when the first family is missing, so captions keep
     // the widths the layout was made for.
+    // Grey edges need a visual with colour channels to blend in; on a
+    // colormapped one the server's RENDER draws each string as a solid box
+    // (Xvfb at depth 8), so Xft draws solid glyphs with core requests there.
+    Visual* visual = DefaultVisual(platform_.Dpy(), platform_.Screen());
+    FcBool smooth = visual->c_class == TrueColor || visual->c_class == DirectColor;
+    if (!smooth && cache_.empty()) {
+        FcPattern* defaults = FcPatternCreate();
+        FcPatternAddBool(defaults, XFT_RENDER, FcFalse);
+        XftDefaultSet(platform_.Dpy(), defaults); // Xft owns it now
+    }
     XftFont* face = XftFontOpen(platform_.Dpy(), platform_.Screen(), XFT_FAMILY, XftTypeString, font.Name.c_str(),
                                 XFT_FAMILY, XftTypeString, "Arial", XFT_FAMILY, XftTypeString, "Liberation Sans",
                                 XFT_FAMILY, XftTypeString, "sans-serif", XFT_PIXEL_SIZE, XftTypeDouble,
-                                static_cast<double>(key.second > 0 ? key.second : 1), nullptr);
+                                static_cast<double>(key.second > 0 ? key.second : 1), XFT_ANTIALIAS, XftTypeBool,
+                                smooth, nullptr);
     if (!face)
         throw Exception("no font matches " + font.Name);
     cache_.emplace(key, face);
@@ -66,8 +77,16 @@ public:
         int screen = platform.Screen();
         draw_ = XftDrawCreate(dpy, target, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen));
         Visual* visual = DefaultVisual(dpy, screen);
-        native_ = DefaultDepth(dpy, screen) >= 24 && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00
-            && visual->blue_mask == 0xFF;
+        int formats = 0;
+        XPixmapFormatValues* list = XListPixmapFormats(dpy, &formats);
+        int bitsPerPixel = 0;
+        for (int i = 0; i < formats; ++i)
+            if (list[i].depth == DefaultDepth(dpy, screen))
+                bitsPerPixel = list[i].bits_per_pixel;
+        if (list)
+            XFree(list);
+        native_ = DefaultDepth(dpy, screen) == 24 && bitsPerPixel == 32 && visual->c_class == TrueColor
+            && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     }
     ~X11Painter() override
     {
@@ -238,15 +257,43 @@ private:
             Put(pixels, dest.Left, dest.Top, w, h);
             return;
         }
-        scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (native_) {
+            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (int y = 0; y < h; ++y) {
+                const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
+                for (int x = 0; x < w; ++x)
+                    scratch_[static_cast<std::size_t>(y) * w + x] = row[x * bitmap.Width() / w];
+            }
+            Put(scratch_.data(), dest.Left, dest.Top, w, h);
+            return;
+        }
+        // Any other visual: an image in its own layout (8, 16 or 32 bits a
+        // pixel), each pixel converted once per colour.
+        Display* dpy = platform_.Dpy();
+        int screen = platform_.Screen();
+        XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
+                                     ZPixmap, 0, nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                     BitmapPad(dpy), 0);
+        if (!image)
+            throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
+        std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
+        image->data = data.data();
+        TColor last = ~clBlack;
+        unsigned long pixel = 0;
         for (int y = 0; y < h; ++y) {
             const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
             for (int x = 0; x < w; ++x) {
                 TColor c = row[x * bitmap.Width() / w];
-                scratch_[static_cast<std::size_t>(y) * w + x] = native_ ? c : static_cast<std::uint32_t>(platform_.PixelOf(c));
+                if (c != last) {
+                    pixel = platform_.PixelOf(c);
+                    last = c;
+                }
+                XPutPixel(image, x, y, pixel);
             }
         }
-        Put(scratch_.data(), dest.Left, dest.Top, w, h);
+        XPutImage(dpy, target_, gc_, image, 0, 0, dest.Left, dest.Top, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        image->data = nullptr; // data owns the pixels
+        XDestroyImage(image);
     }
 
     // Allocated once per colour: text is drawn on every paint.
@@ -310,7 +357,7 @@ private:
     std::vector<TRect>& onScreen_;
     std::vector<Drawable> targets_; // where changed pixels go
     XftDraw* draw_ = nullptr;
-    bool native_ = false; // the visual takes 0x00RRGGBB words as they are
+    bool native_ = false; // the visual takes 0x00RRGGBB in 32-bit words as they are
     XImage* image_ = nullptr;
     std::vector<std::uint32_t> scratch_;
     std::vector<TRect> clip_;

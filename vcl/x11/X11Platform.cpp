@@ -167,13 +167,34 @@ X11Window* X11Platform::WindowOf(const TForm& form) const
 unsigned long X11Platform::PixelOf(TColor color) const
 {
     Visual* v = DefaultVisual(display_, screen_);
-    auto channel = [](unsigned long value, unsigned long mask) {
-        int shift = MaskShift(mask);
-        unsigned long max = mask >> shift;
-        return ((value * max + 127) / 255) << shift;
-    };
-    return channel((color >> 16) & 0xFF, v->red_mask) | channel((color >> 8) & 0xFF, v->green_mask)
-        | channel(color & 0xFF, v->blue_mask);
+    if (v->c_class == TrueColor || v->c_class == DirectColor) {
+        auto channel = [](unsigned long value, unsigned long mask) {
+            int shift = MaskShift(mask);
+            unsigned long max = mask >> shift;
+            return ((value * max + 127) / 255) << shift;
+        };
+        return channel((color >> 16) & 0xFF, v->red_mask) | channel((color >> 8) & 0xFF, v->green_mask)
+            | channel(color & 0xFF, v->blue_mask);
+    }
+    // A colormapped visual: each colour the layer uses is allocated once (a
+    // round trip), and stays for as long as the program runs.
+    auto it = allocated_.find(color);
+    if (it != allocated_.end())
+        return it->second;
+    XColor c{};
+    c.red = static_cast<unsigned short>(((color >> 16) & 0xFF) * 0x101);
+    c.green = static_cast<unsigned short>(((color >> 8) & 0xFF) * 0x101);
+    c.blue = static_cast<unsigned short>((color & 0xFF) * 0x101);
+    unsigned long pixel;
+    if (XAllocColor(display_, DefaultColormap(display_, screen_), &c)) {
+        pixel = c.pixel;
+    } else {
+        // The colormap is full: black or white, whichever is nearer.
+        unsigned luminance = (((color >> 16) & 0xFF) * 299 + ((color >> 8) & 0xFF) * 587 + (color & 0xFF) * 114) / 1000;
+        pixel = luminance >= 128 ? WhitePixel(display_, screen_) : BlackPixel(display_, screen_);
+    }
+    allocated_.emplace(color, pixel);
+    return pixel;
 }
 
 const std::vector<long>& X11Platform::IconProperty(const TApplication& application)

@@ -37,6 +37,7 @@ public:
     int Screen() const { return screen_; }
     const X11Atoms& Atoms() const { return atoms_; }
     X11Fonts& Fonts() const { return *fonts_; }
+    // The pixel value of color on the screen's visual.
     unsigned long PixelOf(TColor color) const;
     X11Window* WindowOf(const TForm& form) const;
     void Register(Window id, X11Window* window) { windows_[id] = window; }
@@ -70,5 +71,6 @@ private:
     std::map<Window, X11Window*> windows_;
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
     std::bitset<256> keysDown_;
-    std::vector<long> icon_; // by keycode: a press of a key already down is its autorepeat
+    std::vector<long> icon_;
+    mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual // by keycode: a press of a key already down is its autorepeat
 };
