@@ -3,7 +3,9 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include "FixedClock.h"
 #include "Project1Icon.h"
+#include "Skelmira.h"
 #include "XProxy.h"
 
 #include <X11/Xatom.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -473,6 +476,117 @@ void SetDpi(Display* dpy, int dpi)
 
 // At 144 dpi the window is 491 x 620; a 1366 x 768 screen cannot hold it at
 // its designed (205, 221).
+// Reads a window's pixels as 0xRRGGBB on any visual: by the channel masks,
+// or by asking the colormap.
+struct ColourShot {
+    Display* dpy;
+    XImage* image = nullptr;
+    Visual* visual;
+    std::map<unsigned long, unsigned long> colormap;
+
+    ColourShot(Display* d, Window w, int x, int y, int width, int height) : dpy(d), visual(DefaultVisual(d, DefaultScreen(d)))
+    {
+        image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    }
+    ~ColourShot() { if (image) XDestroyImage(image); }
+
+    static unsigned long Channel(unsigned long pixel, unsigned long mask)
+    {
+        int shift = 0;
+        while (mask && !((mask >> shift) & 1))
+            ++shift;
+        unsigned long max = mask >> shift;
+        return max ? (((pixel & mask) >> shift) * 255 + max / 2) / max : 0;
+    }
+    unsigned long At(int x, int y)
+    {
+        unsigned long pixel = XGetPixel(image, x, y);
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor)
+            return Channel(pixel, visual->red_mask) << 16 | Channel(pixel, visual->green_mask) << 8
+                | Channel(pixel, visual->blue_mask);
+        auto it = colormap.find(pixel);
+        if (it == colormap.end()) {
+            XColor c{};
+            c.pixel = pixel;
+            XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+            it = colormap.emplace(pixel, (c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8)).first;
+        }
+        return it->second;
+    }
+};
+
+// A colour as the visual can show it: each channel cut to the visual's bits.
+unsigned long AsShown(Display* dpy, unsigned long rgb)
+{
+    Visual* v = DefaultVisual(dpy, DefaultScreen(dpy));
+    if (v->c_class != TrueColor && v->c_class != DirectColor)
+        return rgb;
+    auto cut = [](unsigned long value, unsigned long mask) {
+        int shift = 0;
+        while (mask && !((mask >> shift) & 1))
+            ++shift;
+        unsigned long max = mask >> shift;
+        return ((value * max + 127) / 255 * 255 + max / 2) / max;
+    };
+    return cut(rgb >> 16 & 0xFF, v->red_mask) << 16 | cut(rgb >> 8 & 0xFF, v->green_mask) << 8 | cut(rgb & 0xFF, v->blue_mask);
+}
+
+class Depths : public testing::TestWithParam<int> {};
+
+TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
+{
+    Server server;
+    server.Start("1024x768x" + std::to_string(GetParam()));
+    Display* dpy = server.dpy;
+    Child program = Child::Start({FIXED_CLOCK_BINARY}, server.display, "depth");
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    unsigned long face = AsShown(dpy, 0xC0C0C0);
+    ASSERT_TRUE(WaitFor([&] { return ColourShot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
+
+    // Three presses of the generator's exact sequence, seeded at the fixed time.
+    std::vector<bool> expected(300 * 300, false);
+    TSkelmira model(ClockSeed(FixedClockMs));
+    int blackExpected = 0;
+    for (int press = 0; press < 3; ++press) {
+        int x = model.Next(300);
+        for (int i = 0; i < 1000; ++i) {
+            int y = model.Next(300);
+            blackExpected += !expected[static_cast<std::size_t>(y * 300 + x)];
+            expected[static_cast<std::size_t>(y * 300 + x)] = true;
+            x = y;
+        }
+        Click(dpy, window, 277, 56);
+    }
+    auto black = [&] {
+        ColourShot plot(dpy, window, PlotX, PlotY, 300, 300);
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                n += plot.At(x, y) == 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return black() == blackExpected; })) << black() << " black, not " << blackExpected;
+    ColourShot plot(dpy, window, PlotX, PlotY, 300, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(plot.At(x, y), expected[static_cast<std::size_t>(y * 300 + x)] ? 0ul : 0xFFFFFFul)
+                << "at " << x << ", " << y;
+
+    ColourShot whole(dpy, window, 0, 0, 327, 413);
+    EXPECT_EQ(whole.At(2, 2), face);
+    EXPECT_EQ(whole.At(200, 30), face);
+    int ink = 0; // the heading's glyphs
+    for (int y = 8; y < 21; ++y)
+        for (int x = 12; x < 197; ++x)
+            ink += (whole.At(x, y) & 0xC0C0C0) == 0;
+    EXPECT_GT(ink, 100);
+    EXPECT_LT(ink, 185 * 13 / 2) << "a solid box, not glyphs";
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, Depths, testing::Values(8, 15, 16, 24, 30),
+                         [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
+
 TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)
 {
     struct Case {
