@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -190,6 +191,39 @@ TEST_F(MainWindow, CountNeverTurnsNegative)
     for (int i = 0; i < 2'147'484; ++i)
         form->Button2->Click();
     EXPECT_EQ(form->Label1->Caption(), "Rand Count : 2147484000");
+}
+
+} // namespace
+
+namespace {
+
+// In a face a third wider than the one the layout was made for, no caption
+// runs into its neighbour or out of its button.
+TEST(MainWindowInAWiderFace, CaptionsShrinkRatherThanCollide)
+{
+    auto app = std::make_unique<TApplication>(CreatePlatform());
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    platform.CharWidth = 8;
+    app->CreateForm(Form1);
+    TForm1* form = Form1;
+    platform.Click(*form->Button2);
+    app->Run();
+    std::map<std::string, TTextRun> runs;
+    form->Invalidate();
+    form->PaintIfDamaged();
+    for (const TTextRun& run : platform.WindowOf(*form)->Texts)
+        runs[run.Text] = run;
+    auto ends = [&](const char* text) { return runs.at(text).X + runs.at(text).Width; };
+    auto starts = [&](const char* text) { return runs.at(text).X; };
+    EXPECT_LT(ends("Random Number Generator Distribution"), starts("[Plot of r(n), r(n+1)]"));
+    EXPECT_LT(ends("[300 x 300 Grid]"), starts("Rand Count : 1000"));
+    EXPECT_LE(ends("Rand Count : 1000"), 312);
+    EXPECT_GE(starts("1000 x Rand"), 240 + 4); // inside the focus mark
+    EXPECT_LE(ends("1000 x Rand"), 315 - 4);
+    EXPECT_GE(starts("Clear"), 12 + 4);
+    EXPECT_LE(ends("Clear"), 87 - 4);
+    app.reset();
+    Form1 = nullptr;
 }
 
 } // namespace

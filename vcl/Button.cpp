@@ -76,10 +76,11 @@ void TButton::Paint(TPainter& painter)
         DrawEdge(painter, r.Inflated(-1), clBtnLight, clBtnShadow);
     }
     const TTextMetrics& metrics = painter.Metrics();
+    // Inside the focus mark, whatever the face.
+    TFont font = FitFont(metrics, Font(), Caption(), Width() - 8);
     int shift = down_ ? 1 : 0;
-    int x = (Width() - metrics.TextWidth(Font(), Caption())) / 2 + shift;
-    int y = (Height() - metrics.LineHeight(Font())) / 2 + shift;
-    TFont font = Font();
+    int x = (Width() - metrics.TextWidth(font, Caption())) / 2 + shift;
+    int y = (Height() - metrics.LineHeight(font)) / 2 + shift;
     if (!Enabled())
         font.Color = clBtnShadow;
     painter.Text(x, y, Caption(), font);

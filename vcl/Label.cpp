@@ -1,6 +1,9 @@
 // Label painting and auto-sizing.
 #include "Label.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // How far from the left of `space` spare pixels text of this alignment starts.
@@ -30,6 +33,7 @@ void TLabel::SetAutoSize(bool v)
 
 void TLabel::Loaded()
 {
+    designed_ = BoundsRect();
     TControl::Loaded();
     AdjustSize();
 }
@@ -43,16 +47,48 @@ void TLabel::CaptionChanged()
 void TLabel::AdjustSize()
 {
     const TTextMetrics* metrics = Metrics();
+    fitted_ = Font();
     if (!autoSize_ || Loading() || !metrics)
         return;
-    int width = metrics->TextWidth(Font(), Caption());
-    int height = metrics->LineHeight(Font());
+    fitted_ = FitFont(*metrics, Font(), Caption(), Room());
+    int width = metrics->TextWidth(fitted_, Caption());
+    int height = metrics->LineHeight(fitted_);
     SetBounds(Left() + AlignOffset(alignment_, Width() - width), Top(), width, height);
+}
+
+int TLabel::Room() const
+{
+    constexpr int Gap = 4;
+    if (!designed_)
+        return std::numeric_limits<int>::max();
+    TRect mine = *designed_;
+    const TControl* parent = Parent();
+    if (!parent || alignment_ == TAlignment::Center)
+        return parent ? parent->Width() : mine.Width();
+    int from = 0, to = parent->Width();
+    for (const TControl* sibling : parent->Controls()) {
+        if (sibling == this || !sibling->Visible())
+            continue;
+        auto* label = dynamic_cast<const TLabel*>(sibling);
+        TRect r = label ? label->Designed() : sibling->BoundsRect();
+        if (r.Top >= mine.Bottom || mine.Top >= r.Bottom)
+            continue; // not on its line
+        // A label that grows towards this one gets half the space between them.
+        if (alignment_ == TAlignment::LeftJustify && r.Left > mine.Left) {
+            bool facing = label && label->autoSize_ && label->alignment_ != TAlignment::LeftJustify;
+            to = std::min(to, (facing ? (mine.Right + r.Left) / 2 : r.Left) - Gap);
+        }
+        if (alignment_ == TAlignment::RightJustify && r.Right < mine.Right) {
+            bool facing = label && label->autoSize_ && label->alignment_ != TAlignment::RightJustify;
+            from = std::max(from, (facing ? (r.Right + mine.Left + 1) / 2 : r.Right) + Gap);
+        }
+    }
+    return alignment_ == TAlignment::LeftJustify ? to - mine.Left : mine.Right - from;
 }
 
 void TLabel::Paint(TPainter& painter)
 {
     // Transparent: the parent's face shows around the text.
-    int width = painter.Metrics().TextWidth(Font(), Caption());
-    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), Font());
+    int width = painter.Metrics().TextWidth(fitted_, Caption());
+    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), fitted_);
 }

@@ -3,6 +3,8 @@
 
 #include "Control.h"
 
+#include <optional>
+
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* owner) : TControl(owner) {}
@@ -20,7 +22,14 @@ protected:
 private:
     // Fits the bounds to the caption; a right-justified label keeps its right edge.
     void AdjustSize();
+    // How wide the caption may grow before it meets a neighbour on its line,
+    // by where the layout put them; no limit for a label made in code.
+    int Room() const;
+    // The rectangle the layout gave it, before it sized itself.
+    TRect Designed() const { return designed_ ? *designed_ : BoundsRect(); }
 
     TAlignment alignment_ = TAlignment::LeftJustify;
     bool autoSize_ = true;
+    std::optional<TRect> designed_;
+    TFont fitted_; // Font(), or smaller where the caption would meet a neighbour
 };

@@ -60,5 +60,10 @@ private:
     std::vector<TPoint> moved_;
 };
 
+// font, or the largest smaller size of it (down to two thirds) in which text
+// is no wider than room: where the face is wider than the one a layout was
+// made with, a caption shrinks rather than runs into its neighbour.
+TFont FitFont(const TTextMetrics& metrics, const TFont& font, std::string_view text, int room);
+
 // Raised or sunken one-pixel edges around r; two calls make a classic 3-D frame.
 void DrawEdge(TPainter& painter, const TRect& r, TColor topLeft, TColor bottomRight);

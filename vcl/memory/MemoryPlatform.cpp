@@ -50,7 +50,7 @@ private:
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         if (clip_.Intersects({x, y, x + Metrics().TextWidth(font, text), y + Metrics().LineHeight(font)}))
-            window_.Texts.push_back({x, y, std::string(text)});
+            window_.Texts.push_back({x, y, std::string(text), Metrics().TextWidth(font, text)});
     }
     void DoBlit(const TBitmap& b, const TRect& dest) override
     {
@@ -114,9 +114,9 @@ bool MemoryPlatform::WaitEvent(TEvent& event)
     return true;
 }
 
-int MemoryPlatform::TextWidth(const TFont&, std::string_view text) const
+int MemoryPlatform::TextWidth(const TFont& font, std::string_view text) const
 {
-    return 6 * static_cast<int>(text.size());
+    return static_cast<int>(text.size()) * CharWidth * font.PixelSize() / 11;
 }
 
 int MemoryPlatform::LineHeight(const TFont&) const

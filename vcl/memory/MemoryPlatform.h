@@ -1,6 +1,7 @@
 // The in-memory backend: forms without an X server. Windows paint into
 // bitmaps that tests read pixel by pixel; events come from a script that
-// tests fill; text is measured at 6 pixels a character and 13 a line.
+// tests fill; text is measured at CharWidth pixels a character at 11 pixels'
+// size (6 unless a test makes the face wider), and 13 a line.
 #pragma once
 
 #include "Application.h"
@@ -14,6 +15,7 @@ struct TTextRun {
     int X;
     int Y;
     std::string Text;
+    int Width; // as measured in the font it was drawn in
 };
 
 // An event of kind for form, every other field at its default.
@@ -67,6 +69,7 @@ public:
     MemoryWindow* WindowOf(const TForm& form) const;
 
     int Ppi = 96;
+    int CharWidth = 6;
     TRect Work{0, 0, 1024, 768};
     std::vector<MemoryWindow*> Windows; // alive, oldest first
 

@@ -3,6 +3,7 @@
 #include "X11Drawing.h"
 
 #include "Exception.h"
+#include "FontChoice.h"
 #include "Graphics.h"
 
 #include <X11/Xft/Xft.h>
@@ -23,26 +24,35 @@ XftFont* X11Fonts::Get(const TFont& font)
     std::pair<std::string, int> key{font.Name, font.PixelSize()};
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second;
-    // Arial comes second: fontconfig maps it to a metric-compatible face
-    // (Liberation Sans) when the first family is missing, so captions keep
-    // the widths the layout was made for.
     // Grey edges need a visual with colour channels to blend in; on a
     // colormapped one the server's RENDER draws each string as a solid box
     // (Xvfb at depth 8), so Xft draws solid glyphs with core requests there.
-    Visual* visual = DefaultVisual(platform_.Dpy(), platform_.Screen());
+    Display* dpy = platform_.Dpy();
+    Visual* visual = DefaultVisual(dpy, platform_.Screen());
     FcBool smooth = visual->c_class == TrueColor || visual->c_class == DirectColor;
     if (!smooth && cache_.empty()) {
         FcPattern* defaults = FcPatternCreate();
         FcPatternAddBool(defaults, XFT_RENDER, FcFalse);
-        XftDefaultSet(platform_.Dpy(), defaults); // Xft owns it now
+        XftDefaultSet(dpy, defaults); // Xft owns it now
     }
-    XftFont* face = XftFontOpen(platform_.Dpy(), platform_.Screen(), XFT_FAMILY, XftTypeString, font.Name.c_str(),
-                                XFT_FAMILY, XftTypeString, "Arial", XFT_FAMILY, XftTypeString, "Liberation Sans",
-                                XFT_FAMILY, XftTypeString, "sans-serif", XFT_PIXEL_SIZE, XftTypeDouble,
-                                static_cast<double>(key.second > 0 ? key.second : 1), XFT_ANTIALIAS, XftTypeBool,
-                                smooth, nullptr);
-    if (!face)
-        throw Exception("no font matches " + font.Name);
+    // Arial comes second: fontconfig maps it to a metric-compatible face
+    // (Liberation Sans) when the first family is missing, so captions keep
+    // the widths the layout was made for.
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* family : {font.Name.c_str(), "Arial", "Liberation Sans", "sans-serif"})
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, key.second > 0 ? key.second : 1);
+    FcPatternAddBool(pattern, FC_ANTIALIAS, smooth);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    XftDefaultSubstitute(dpy, platform_.Screen(), pattern);
+    FcPattern* chosen = ChooseFace(nullptr, pattern);
+    FcPatternDestroy(pattern);
+    XftFont* face = chosen ? XftFontOpenPattern(dpy, chosen) : nullptr; // it owns chosen when it opens
+    if (!face) {
+        if (chosen)
+            FcPatternDestroy(chosen);
+        throw Exception("no installed font has the letters, digits and signs of " + font.Name);
+    }
     cache_.emplace(key, face);
     return face;
 }

@@ -1,0 +1,43 @@
+// Choosing a face by character coverage.
+#include "FontChoice.h"
+
+#include <initializer_list>
+
+namespace {
+
+// The most preferred face of sorted that has every character of needed.
+FcPattern* FirstCovering(FcFontSet* sorted, const FcCharSet* needed)
+{
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetIsSubset(needed, has))
+            return sorted->fonts[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern)
+{
+    FcCharSet* ascii = FcCharSetCreate();
+    for (FcChar32 c = 0x20; c < 0x7F; ++c)
+        FcCharSetAddChar(ascii, c);
+    // A face made for text has text's punctuation as well (dashes, curly
+    // quotes, the ellipsis); a picture font that puts its pictures on the
+    // ASCII code points, as URW's D050000L does, has nothing beyond them.
+    FcCharSet* text = FcCharSetCopy(ascii);
+    for (FcChar32 c : {0x2013u, 0x2019u, 0x201Cu, 0x2026u})
+        FcCharSetAddChar(text, c);
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    FcPattern* best = FirstCovering(sorted, text);
+    if (!best)
+        best = FirstCovering(sorted, ascii);
+    FcPattern* chosen = best ? FcFontRenderPrepare(config, pattern, best) : nullptr;
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcCharSetDestroy(text);
+    FcCharSetDestroy(ascii);
+    return chosen;
+}

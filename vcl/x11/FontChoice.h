@@ -1,0 +1,13 @@
+// Which installed face draws the captions: fontconfig's order of preference,
+// passing over faces that lack a character text needs. Without aliases to
+// steer it, fontconfig may put a symbol font first, and every caption would
+// come out in dingbats.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+// The most preferred face for pattern (substituted already) that has every
+// printable ASCII character and the punctuation of text, or failing that
+// ASCII alone, prepared for opening and owned by the caller; nullptr when no
+// face has them all. config nullptr: the current one.
+FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern);
