@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -586,6 +587,40 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
 
 INSTANTIATE_TEST_SUITE_P(X11, Depths, testing::Values(8, 15, 16, 24, 30),
                          [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
+
+TEST(SkelmiraWithOnlyDejaVu, CaptionsNeitherCollideNorSpillOutOfTheirButtons)
+{
+    // DejaVu Sans is wider than the Arial the layout was made for.
+    std::string config = testing::TempDir() + "dejavu-only.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                             "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
+                             "<cachedir>" << testing::TempDir() << "dejavu-only-cache</cachedir></fontconfig>\n";
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dejavu", false, {"FONTCONFIG_FILE=" + config});
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    Shot shot(dpy, window, 0, 0, 327, 413);
+    auto inkIn = [&](int x, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            if ((shot.At(x, y) & 0xC0C0C0) == 0)
+                return true;
+        return false;
+    };
+    // Between the heading and "[Plot of r(n), r(n+1)]" a run of clear columns
+    // wider than any space between words.
+    int clear = 0, longest = 0;
+    for (int x = 150; x < 260; ++x) {
+        clear = inkIn(x, 8, 22) ? 0 : clear + 1;
+        longest = std::max(longest, clear);
+    }
+    EXPECT_GE(longest, 8) << "the heading runs into the plot's label";
+    // Nothing of "1000 x Rand" or "Clear" outside their buttons.
+    for (int x : {8, 9, 10, 11, 88, 89, 90, 91, 236, 237, 238, 239, 316, 317, 318, 319})
+        EXPECT_FALSE(inkIn(x, 48, 65)) << "ink beside a button at x = " << x;
+}
 
 TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)
 {

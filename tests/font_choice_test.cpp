@@ -1,0 +1,90 @@
+// Which face the X11 backend draws captions in, under private fontconfig
+// configurations: only DejaVu (with the system's aliases), and a picture
+// font beside one text face with no aliases at all.
+#include "FontChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FontSetup {
+    const char* name;
+    std::vector<std::string> fonts; // files, or a folder
+    bool aliases;
+    const char* chosen;
+    const char* plainMatch; // what fontconfig's first match is, for the record; nullptr: not asserted
+};
+
+class FontChoice : public testing::TestWithParam<FontSetup> {};
+
+std::string Family(FcPattern* p)
+{
+    FcChar8* family = nullptr;
+    return p && FcPatternGetString(p, FC_FAMILY, 0, &family) == FcResultMatch ? reinterpret_cast<char*>(family) : "";
+}
+
+TEST_P(FontChoice, TakesAFaceMadeForText)
+{
+    const FontSetup& s = GetParam();
+    for (const std::string& f : s.fonts)
+        if (!fs::exists(f))
+            GTEST_SKIP() << f << " is not installed";
+    fs::path dir = fs::path(testing::TempDir()) / ("fonts-" + std::string(s.name) + "-" + std::to_string(getpid()));
+    fs::create_directories(dir / "fonts");
+    std::string dirs;
+    for (const std::string& f : s.fonts) {
+        if (fs::is_directory(f)) {
+            dirs += "<dir>" + f + "</dir>";
+        } else {
+            fs::path link = dir / "fonts" / fs::path(f).filename();
+            fs::remove(link);
+            fs::create_symlink(f, link);
+        }
+    }
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig><dir>" << (dir / "fonts").string() << "</dir>"
+                                      << dirs << (s.aliases ? "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>" : "")
+                                      << "<cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    FcConfig* config = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>((dir / "fonts.conf").c_str()), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config));
+
+    // As the backend asks: the layout's family, then Arial's metric twins.
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* family : {"MS Sans Serif", "Arial", "Liberation Sans", "sans-serif"})
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 11);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    if (s.plainMatch) {
+        FcResult result;
+        FcPattern* first = FcFontMatch(config, pattern, &result);
+        EXPECT_EQ(Family(first), s.plainMatch) << "the first match, taken blindly";
+        FcPatternDestroy(first);
+    }
+    FcPattern* chosen = ChooseFace(config, pattern);
+    EXPECT_EQ(Family(chosen), s.chosen);
+    if (chosen)
+        FcPatternDestroy(chosen);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    fs::remove_all(dir);
+}
+
+const std::string urw = "/usr/share/fonts/opentype/urw-base35/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontChoice,
+    testing::Values(FontSetup{"OnlyDejaVu", {"/usr/share/fonts/truetype/dejavu"}, true, "DejaVu Sans", nullptr},
+                    FontSetup{"PictureFontAndOneTextFace", {urw + "D050000L.otf", urw + "NimbusSans-Regular.otf"}, false,
+                          "Nimbus Sans", "D050000L"}),
+    [](const testing::TestParamInfo<FontSetup>& info) { return std::string(info.param.name); });
+
+} // namespace
