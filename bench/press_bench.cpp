@@ -43,26 +43,6 @@ Window Find(Display* d)
     return found;
 }
 
-// Adds up what the proxy counts until the program has been quiet for 300 ms.
-XProxy::Counts Settle(XProxy& proxy)
-{
-    XProxy::Counts total;
-    auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - quietSince < 300ms) {
-        std::this_thread::sleep_for(20ms);
-        XProxy::Counts c = proxy.Take();
-        if (c.Requests || c.Replies) {
-            quietSince = std::chrono::steady_clock::now();
-            total.Requests += c.Requests;
-            total.RequestBytes += c.RequestBytes;
-            total.Replies += c.Replies;
-            for (std::size_t i = 0; i < c.EventsByType.size(); ++i)
-                total.EventsByType[i] += c.EventsByType[i];
-        }
-    }
-    return total;
-}
-
 long Switches(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -109,7 +89,7 @@ int main(int argc, char** argv)
         kill(pid, SIGKILL);
         return 1;
     }
-    XProxy::Counts start = Settle(proxy);
+    XProxy::Counts start = proxy.TakeUntilQuiet(300ms);
 
     // The plot button's centre, scaled like the layout.
     int x = 277 * dpi / 96, y = 56 * dpi / 96, rx, ry;
@@ -121,7 +101,7 @@ int main(int argc, char** argv)
         XTestFakeButtonEvent(d, 1, True, 0);
         XTestFakeButtonEvent(d, 1, False, 0);
         XSync(d, False);
-        XProxy::Counts c = Settle(proxy);
+        XProxy::Counts c = proxy.TakeUntilQuiet(300ms);
         sum.Requests += c.Requests;
         sum.RequestBytes += c.RequestBytes;
         sum.Replies += c.Replies;

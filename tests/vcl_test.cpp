@@ -462,6 +462,16 @@ struct ShownForm {
         app->HandleMessage();
     }
     TEvent Event(TEvent::Kind kind) { return MakeEvent(kind, form); }
+    // What the window manager says after moving the window to (x, y).
+    void MovedTo(int x, int y)
+    {
+        TEvent moved = Event(TEvent::Kind::Configured);
+        moved.X = x;
+        moved.Y = y;
+        moved.Width = form->Width();
+        moved.Height = form->Height();
+        platform.Push(moved);
+    }
 };
 
 TEST(Painting, OnlyWhatChangedIsPaintedAndCopied)
@@ -593,12 +603,7 @@ TEST(FormWindow, CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack)
     int paints = f.window->Paints;
 
     // The window manager moved it: the form follows, tells nothing back, paints nothing.
-    TEvent moved = f.Event(TEvent::Kind::Configured);
-    moved.X = 300;
-    moved.Y = 250;
-    moved.Width = 200;
-    moved.Height = 120;
-    f.platform.Push(moved);
+    f.MovedTo(300, 250);
     f.Run();
     EXPECT_EQ(f.form->BoundsRect(), (TRect{300, 250, 500, 370}));
     EXPECT_EQ(f.window->Bounds, (TRect{50, 60, 250, 180}));
@@ -649,12 +654,7 @@ TEST(FormWindow, ADestroyedMainWindowEndsTheLoop)
 TEST(ErrorBox, CentresOnWhereTheMainFormIsNow)
 {
     ShownForm f;
-    TEvent moved = f.Event(TEvent::Kind::Configured);
-    moved.X = 500;
-    moved.Y = 400;
-    moved.Width = 200;
-    moved.Height = 120;
-    f.platform.Push(moved);
+    f.MovedTo(500, 400);
     f.form->Throw = [] { throw Exception("Boom"); };
     TRect box;
     f.platform.Click(*f.form->Button1);

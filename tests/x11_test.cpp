@@ -697,24 +697,6 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
     EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
 }
 
-// What the proxy counts until the program has been quiet for 300 ms.
-XProxy::Counts Settle(XProxy& proxy)
-{
-    XProxy::Counts total;
-    auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - quietSince < 300ms) {
-        std::this_thread::sleep_for(20ms);
-        XProxy::Counts c = proxy.Take();
-        if (c.Requests || c.Replies)
-            quietSince = std::chrono::steady_clock::now();
-        total.Requests += c.Requests;
-        total.Replies += c.Replies;
-        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i)
-            total.ByOpcode[i] += c.ByOpcode[i];
-    }
-    return total;
-}
-
 TEST(SkelmiraThroughAProxy, TextColoursAreAllocatedOnceNotPerDraw)
 {
     // On a colormapped display every colour allocation is a request and a reply.
@@ -724,10 +706,10 @@ TEST(SkelmiraThroughAProxy, TextColoursAreAllocatedOnceNotPerDraw)
     Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "depth8_colours");
     Window window = FindWindow(server.dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
-    Settle(proxy);
+    proxy.TakeUntilQuiet(300ms);
     for (int i = 0; i < 3; ++i)
         Click(server.dpy, window, 277, 56);
-    XProxy::Counts presses = Settle(proxy);
+    XProxy::Counts presses = proxy.TakeUntilQuiet(300ms);
     EXPECT_GT(presses.Requests, 0u);
     EXPECT_EQ(presses.ByOpcode[X_AllocColor], 0u);
     EXPECT_EQ(presses.ByOpcode[X_FreeColors], 0u);
@@ -837,15 +819,32 @@ TEST(SkelmiraWithoutDisplay, ExitsOneWithAMessage)
     EXPECT_NE(err.find("cannot open the X display \":198\""), std::string::npos) << err;
 }
 
-TEST(ErrorBox, BlocksTheFormUntilDismissed)
-{
+// The demo program's form, shown and painted: a button that fails, one that says so.
+class ErrorBox : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.Start();
+        dpy = server.dpy;
+        demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo");
+        form = FindWindow(dpy, "Demo");
+        ASSERT_NE(form, 0u);
+        ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
+    }
+    void TearDown() override
+    {
+        demo.Kill();
+        server.Stop();
+    }
+
     Server server;
-    server.Start();
-    Display* dpy = server.dpy;
-    Child demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo");
-    Window form = FindWindow(dpy, "Demo");
-    ASSERT_NE(form, 0u);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
+    Display* dpy = nullptr;
+    Child demo;
+    Window form = 0;
+};
+
+TEST_F(ErrorBox, BlocksTheFormUntilDismissed)
+{
     Click(dpy, form, 47, 31); // Fail
     // The box is captioned with the application's title, which is the form's caption too:
     // tell it by its transient-for hint.
@@ -872,19 +871,10 @@ TEST(ErrorBox, BlocksTheFormUntilDismissed)
     }));
     Click(dpy, form, 147, 31);
     EXPECT_TRUE(WaitFor([&] { return Child::Read(demo.out) == "clicked\n"; })) << Child::Read(demo.out);
-    demo.Kill();
-    server.Stop();
 }
 
-TEST(ErrorBox, CentresOverTheFormWhereItWasMoved)
+TEST_F(ErrorBox, CentresOverTheFormWhereItWasMoved)
 {
-    Server server;
-    server.Start();
-    Display* dpy = server.dpy;
-    Child demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo_moved");
-    Window form = FindWindow(dpy, "Demo");
-    ASSERT_NE(form, 0u);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
     XMoveWindow(dpy, form, 400, 300); // as a window manager or the user would
     XSync(dpy, False);
     Click(dpy, form, 47, 31); // Fail

@@ -132,6 +132,27 @@ XProxy::Counts XProxy::Take()
     return c;
 }
 
+XProxy::Counts XProxy::TakeUntilQuiet(std::chrono::milliseconds quiet)
+{
+    Counts total;
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quietSince < quiet) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Counts c = Take();
+        if (c.Requests || c.Replies || c.Errors)
+            quietSince = std::chrono::steady_clock::now();
+        total.RequestBytes += c.RequestBytes;
+        total.Requests += c.Requests;
+        total.Replies += c.Replies;
+        total.Errors += c.Errors;
+        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i)
+            total.ByOpcode[i] += c.ByOpcode[i];
+        for (std::size_t i = 0; i < c.EventsByType.size(); ++i)
+            total.EventsByType[i] += c.EventsByType[i];
+    }
+    return total;
+}
+
 void XProxy::Serve()
 {
     std::vector<Link> links;

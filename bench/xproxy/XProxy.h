@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ public:
     // The display name clients give to reach the server through the proxy.
     const std::string& Display() const { return name_; }
     Counts Take(); // the counts since the last Take, and starts again
+    // Takes counts until nothing has passed either way for `quiet`; their sum.
+    Counts TakeUntilQuiet(std::chrono::milliseconds quiet);
 
 private:
     void Serve();
