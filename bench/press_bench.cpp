@@ -1,6 +1,7 @@
-// What one press of "1000 x Rand" costs on the X connection, and whether the
-// idle program sleeps: the program runs through a counting proxy on the
-// current display, at the dpi given.
+// What one press of "1000 x Rand" costs on the X connection (the button held
+// 50 ms, drawn pressed, then released), and whether the idle program sleeps:
+// the program runs through a counting proxy on the current display, at the
+// dpi given.
 //   press_bench PROGRAM DPI PRESSES
 #include "XProxy.h"
 
@@ -97,8 +98,11 @@ int main(int argc, char** argv)
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
     XProxy::Counts sum;
     for (int i = 0; i < presses; ++i) {
+        // Held a moment, as a hand holds it: the pressed look is painted, then the release clicks.
         XTestFakeMotionEvent(d, -1, rx, ry, 0);
         XTestFakeButtonEvent(d, 1, True, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(50ms);
         XTestFakeButtonEvent(d, 1, False, 0);
         XSync(d, False);
         XProxy::Counts c = proxy.TakeUntilQuiet(300ms);
