@@ -14,8 +14,9 @@ class X11Fonts {
 public:
     explicit X11Fonts(X11Platform& platform) : platform_(platform) {}
     ~X11Fonts();
-    // The face fontconfig matches for font, at its pixel size. A family that is
-    // not installed falls back to one with the same metrics where there is one.
+    // The face for font at its pixel size: fontconfig's preference for its
+    // family, then faces with Arial's metrics, passing over any that lacks
+    // text's characters (see FontChoice.h).
     _XftFont* Get(const TFont& font);
     int TextWidth(const TFont& font, std::string_view text);
     int LineHeight(const TFont& font);
