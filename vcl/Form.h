@@ -81,7 +81,6 @@ public:
     void Damage(const TRect& r) { damage_.Add(r.Intersect(ClientRect())); }
     // control's look may have changed: damaged at paint time if it still differs.
     void LookPending(TControl* control);
-    const TRegion& Damaged() const { return damage_; }
     void PaintIfDamaged();
 
 protected:
