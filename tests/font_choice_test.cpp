@@ -23,6 +23,9 @@ struct FontSetup {
     const char* plainMatch; // what fontconfig's first match is, for the record; nullptr: not asserted
 };
 
+// Named in test listings by its name, not its bytes.
+void PrintTo(const FontSetup& s, std::ostream* os) { *os << s.name; }
+
 class FontChoice : public testing::TestWithParam<FontSetup> {};
 
 std::string Family(FcPattern* p)

@@ -183,6 +183,9 @@ std::string Wrap(const std::string& body)
     return "object Form1: TTestForm\n" + body + "end\n";
 }
 
+// Named in test listings by its name, not its bytes.
+void PrintTo(const LayoutFault& c, std::ostream* os) { *os << c.name; }
+
 class LayoutErrors : public testing::TestWithParam<LayoutFault> {};
 
 TEST_P(LayoutErrors, NameTheLineAndTheItem)
@@ -512,6 +515,8 @@ struct KeyCase {
     std::function<void(ShownForm&)> script;
     std::vector<std::string> log;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class Keys : public testing::TestWithParam<KeyCase> {};
 
