@@ -28,6 +28,7 @@ public: // published: created and bound by name from the layout description
     void FormCreate(TObject* Sender);
 
 private:
+    friend struct TForm1Probe; // the tests: a count near 2^31 without two million presses
     // 64 bits, so the count never wraps to a negative number on screen.
     std::int64_t RandCount = 0;
     TSkelmira Generator{0};

@@ -184,12 +184,22 @@ TEST_F(MainWindow, ManyPressesAndClearsHoldNoMoreThanOnePicture)
     EXPECT_EQ(form->Label1->Caption(), "Rand Count : 0");
 }
 
+} // namespace
+
+// Sets the count as two million presses would.
+struct TForm1Probe {
+    static void SetCount(TForm1& form, std::int64_t count) { form.RandCount = count; }
+};
+
+namespace {
+
 TEST_F(MainWindow, CountNeverTurnsNegative)
 {
-    // 2,147,484 presses pass 2^31 points; the caption stays positive.
-    // The handler is called directly: the loop adds nothing to what is tested.
-    for (int i = 0; i < 2'147'484; ++i)
-        form->Button2->Click();
+    // Two presses from 2,147,482,000 pass 2^31 points; the caption stays positive.
+    TForm1Probe::SetCount(*form, 2'147'482'000);
+    Press(form->Button2);
+    EXPECT_EQ(form->Label1->Caption(), "Rand Count : 2147483000");
+    Press(form->Button2);
     EXPECT_EQ(form->Label1->Caption(), "Rand Count : 2147484000");
 }
 
