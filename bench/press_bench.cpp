@@ -109,9 +109,6 @@ int main(int argc, char** argv)
         sum.Requests += c.Requests;
         sum.RequestBytes += c.RequestBytes;
         sum.Replies += c.Replies;
-        if (std::getenv("EACH"))
-            std::printf("  press %d: %llu requests, %llu bytes\n", i + 1, static_cast<unsigned long long>(c.Requests),
-                        static_cast<unsigned long long>(c.RequestBytes));
     }
     std::printf("%d dpi: start %llu requests, %llu bytes, %llu round trips\n", dpi,
                 static_cast<unsigned long long>(start.Requests), static_cast<unsigned long long>(start.RequestBytes),
