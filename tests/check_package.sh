@@ -9,15 +9,23 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 depends=$(dpkg-deb -f "$deb" Depends)
 status=0
 for path in ./usr/bin/skelmira ./usr/share/applications/skelmira.desktop ./usr/share/metainfo/skelmira.metainfo.xml \
+    ./usr/share/icons/hicolor/16x16/apps/skelmira.png ./usr/share/icons/hicolor/32x32/apps/skelmira.png \
     ./usr/share/icons/hicolor/48x48/apps/skelmira.png ./usr/share/icons/hicolor/256x256/apps/skelmira.png \
-    ./usr/share/man/man1/skelmira.1; do
+    ./usr/share/man/man1/skelmira.1.gz ./usr/share/doc/skelmira/changelog.gz ./usr/share/doc/skelmira/copyright; do
     grep -qxF "$path" <<<"$contents" || { echo "$deb lacks $path"; status=1; }
 done
 # Nothing of the tests, benchmarks or headers goes in.
-extra=$(grep -vE '/$|^\./usr/(bin/skelmira|share/(applications|metainfo|icons|man)/)' <<<"$contents" || true)
+extra=$(grep -vE '/$|^\./usr/(bin/skelmira|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$deb holds more than the program:"; echo "$extra"; status=1; }
 for library in libx11-6 libxft2 libstdc\\+\\+6 libc6 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }
 done
+# Debian's own checks: no error and no warning (informational tags are shown, not fatal).
+if command -v lintian >/dev/null; then
+    lintian_ok=1
+    report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || lintian_ok=0
+    grep -v 'root privileges' <<<"$report" || true
+    [ $lintian_ok -eq 1 ] || { echo "$deb: lintian reports errors or warnings"; status=1; }
+fi
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"
 exit $status
