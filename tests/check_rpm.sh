@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the RPM package from the same configuration as the Debian one and
+# checks what it holds, what it needs and its licence.
+set -euo pipefail
+build=$1
+cd "$build"
+command -v rpmbuild >/dev/null || { echo "rpmbuild is not installed (Debian's rpm package)"; exit 1; }
+rm -f skelmira-*.rpm
+cpack -G RPM >/dev/null
+rpm=$(ls -t skelmira-*.rpm | head -n 1)
+contents=$(rpm -qlp "$rpm" 2>/dev/null)
+requires=$(rpm -qpR "$rpm" 2>/dev/null)
+license=$(rpm -qp --queryformat '%{LICENSE}' "$rpm" 2>/dev/null)
+status=0
+for path in /usr/bin/skelmira /usr/share/applications/skelmira.desktop /usr/share/metainfo/skelmira.metainfo.xml \
+    /usr/share/icons/hicolor/16x16/apps/skelmira.png /usr/share/icons/hicolor/32x32/apps/skelmira.png \
+    /usr/share/icons/hicolor/48x48/apps/skelmira.png /usr/share/icons/hicolor/256x256/apps/skelmira.png \
+    /usr/share/man/man1/skelmira.1.gz /usr/share/doc/skelmira/changelog.gz /usr/share/doc/skelmira/copyright; do
+    grep -qxF "$path" <<<"$contents" || { echo "$rpm lacks $path"; status=1; }
+done
+extra=$(grep -vE '^/usr/(bin/skelmira|share/(applications|metainfo|icons|man|doc/skelmira)/|share/doc/skelmira$)' <<<"$contents" || true)
+[ -z "$extra" ] || { echo "$rpm holds more than the program:"; echo "$extra"; status=1; }
+for need in 'libX11\.so\.6' 'libXft\.so\.2' 'libfontconfig\.so\.1' 'libstdc\+\+\.so\.6' 'liberation-sans-fonts'; do
+    grep -qE "^$need" <<<"$requires" || { echo "$rpm does not require $need"; status=1; }
+done
+[ "$license" = Unlicense ] || { echo "$rpm has licence '$license', not Unlicense"; status=1; }
+[ $status -eq 0 ] && echo "$rpm: $(wc -l <<<"$contents") files; licence $license"
+exit $status
