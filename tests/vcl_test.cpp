@@ -477,6 +477,19 @@ struct ShownForm {
     }
 };
 
+TEST(LabelSize, APaintUsesTheFontSetLast)
+{
+    ShownForm f;
+    TFont big = f.form->Label1->Font();
+    big.Height = -22;
+    f.form->Label1->SetFont(big);
+    f.Run();
+    const auto& texts = f.platform.WindowOf(*f.form)->Texts;
+    auto run = std::find_if(texts.begin(), texts.end(), [](const TTextRun& r) { return r.Text == "Count: 0"; });
+    ASSERT_NE(run, texts.end());
+    EXPECT_EQ(run->Width, 8 * 6 * 22 / 11);
+}
+
 TEST(Painting, OnlyWhatChangedIsPaintedAndCopied)
 {
     ShownForm f;

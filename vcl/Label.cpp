@@ -47,13 +47,17 @@ void TLabel::CaptionChanged()
 void TLabel::AdjustSize()
 {
     const TTextMetrics* metrics = Metrics();
-    fitted_ = Font();
     if (!autoSize_ || Loading() || !metrics)
         return;
-    fitted_ = FitFont(*metrics, Font(), Caption(), Room());
-    int width = metrics->TextWidth(fitted_, Caption());
-    int height = metrics->LineHeight(fitted_);
+    TFont font = FittedFont(*metrics);
+    int width = metrics->TextWidth(font, Caption());
+    int height = metrics->LineHeight(font);
     SetBounds(Left() + AlignOffset(alignment_, Width() - width), Top(), width, height);
+}
+
+TFont TLabel::FittedFont(const TTextMetrics& metrics) const
+{
+    return autoSize_ ? FitFont(metrics, Font(), Caption(), Room()) : Font();
 }
 
 int TLabel::Room() const
@@ -89,6 +93,7 @@ int TLabel::Room() const
 void TLabel::Paint(TPainter& painter)
 {
     // Transparent: the parent's face shows around the text.
-    int width = painter.Metrics().TextWidth(fitted_, Caption());
-    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), fitted_);
+    TFont font = FittedFont(painter.Metrics());
+    int width = painter.Metrics().TextWidth(font, Caption());
+    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), font);
 }

@@ -25,11 +25,12 @@ private:
     // How wide the caption may grow before it meets a neighbour on its line,
     // by where the layout put them; no limit for a label made in code.
     int Room() const;
+    // Font(), or smaller where the caption would meet a neighbour.
+    TFont FittedFont(const TTextMetrics& metrics) const;
     // The rectangle the layout gave it, before it sized itself.
     TRect Designed() const { return designed_ ? *designed_ : BoundsRect(); }
 
     TAlignment alignment_ = TAlignment::LeftJustify;
     bool autoSize_ = true;
     std::optional<TRect> designed_;
-    TFont fitted_; // Font(), or smaller where the caption would meet a neighbour
 };
