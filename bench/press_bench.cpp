@@ -3,6 +3,7 @@
 // the program runs through a counting proxy on the current display, at the
 // dpi given.
 //   press_bench PROGRAM DPI PRESSES
+#include "FindWindow.h"
 #include "XProxy.h"
 
 #include <X11/Xatom.h>
@@ -24,25 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window Find(Display* d)
-{
-    Window root = DefaultRootWindow(d), parent, *children = nullptr, found = 0;
-    unsigned n = 0;
-    XQueryTree(d, root, &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == "Skelmira" && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 long Switches(pid_t pid)
 {
@@ -83,7 +65,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
     Window w = 0;
-    for (int i = 0; i < 500 && !(w = Find(d)); ++i)
+    for (int i = 0; i < 500 && !(w = FindWindow(d, "Skelmira")); ++i)
         std::this_thread::sleep_for(10ms);
     if (!w) {
         std::fprintf(stderr, "press_bench: no window\n");

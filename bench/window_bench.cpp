@@ -3,6 +3,8 @@
 // painting, and click-to-paint latency on the plot button: from the release
 // of the mouse button to the server drawing into the plot.
 //   window_bench ROUNDS NAME PATH TITLE NAME PATH TITLE
+#include "FindWindow.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -33,25 +35,6 @@ struct Program {
     std::string name, path, title;
     std::vector<double> start, rss, hwm, clicks;
 };
-
-Window Find(Display* d, const std::string& title)
-{
-    Window root = DefaultRootWindow(d), parent, *children = nullptr, found = 0;
-    unsigned n = 0;
-    XQueryTree(d, root, &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (title == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // Waits for the server to draw into the plot's rectangle of w, as the DAMAGE
 // extension reports it; false after two seconds. Asking the server for the
@@ -143,7 +126,7 @@ bool Round(Display* d, int damageEvent, Program& p, int presses)
     }
     Window w = 0;
     auto deadline = t0 + std::chrono::seconds(10);
-    while (Clock::now() < deadline && !(w = Find(d, p.title)))
+    while (Clock::now() < deadline && !(w = FindWindow(d, p.title)))
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     while (w && Clock::now() < deadline && !Painted(d, w))
         std::this_thread::sleep_for(std::chrono::microseconds(500));

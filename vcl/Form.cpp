@@ -318,9 +318,7 @@ void TForm::PaintIfDamaged()
     painter.SetOrigin({0, 0});
     // A rectangle at a time, so that what an opaque control hides there is skipped.
     for (const TRect& r : damage.Rects()) {
-        TRegion clip;
-        clip.Add(r);
-        painter.SetClip(clip);
+        painter.SetClip(r);
         PaintTree(painter, r);
         window_->Present(r);
     }

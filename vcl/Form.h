@@ -4,6 +4,7 @@
 
 #include "Control.h"
 #include "Exception.h"
+#include "Region.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,6 @@
 // and bitmaps, in coordinates relative to a movable origin.
 #pragma once
 
-#include "Region.h"
 #include "Types.h"
 
 #include <cstddef>
@@ -27,8 +26,8 @@ public:
     const TTextMetrics& Metrics() const { return metrics_; }
     TPoint Origin() const { return origin_; }
     void SetOrigin(TPoint origin) { origin_ = origin; }
-    // Everything drawn from now on lands only inside region (unmoved by the origin).
-    void SetClip(const TRegion& region) { DoSetClip(region); }
+    // Everything drawn from now on lands only inside r (unmoved by the origin).
+    void SetClip(const TRect& r) { DoSetClip(r); }
 
     void FillRect(const TRect& r, TColor color) { DoFillRect(Moved(r), color); }
     // A one-pixel outline just inside r.
@@ -43,7 +42,7 @@ public:
     void Blit(const TBitmap& bitmap, const TRect& dest) { DoBlit(bitmap, Moved(dest)); }
 
 protected:
-    virtual void DoSetClip(const TRegion& region) = 0;
+    virtual void DoSetClip(const TRect& r) = 0;
     virtual void DoFillRect(const TRect& r, TColor color) = 0;
     virtual void DoLine(TPoint from, TPoint to, TColor color) = 0;
     // The points are moved by the origin already.

@@ -1,6 +1,6 @@
 // Damage as a region: a few disjoint rectangles. Rectangles that touch or
-// overlap are merged into their bounding box, so the list stays short and a
-// backend can clip to it in one request.
+// overlap are merged into their bounding box, so the list stays short and
+// nothing is painted twice.
 #pragma once
 
 #include "Types.h"

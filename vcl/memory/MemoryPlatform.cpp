@@ -13,7 +13,7 @@ public:
     MemoryPainter(const TTextMetrics& metrics, MemoryWindow& window) : TPainter(metrics), window_(window) {}
 
 protected:
-    void DoSetClip(const TRegion& region) override { clip_ = region; }
+    void DoSetClip(const TRect& r) override { clip_ = r; }
     void DoFillRect(const TRect& r, TColor color) override
     {
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -39,18 +39,11 @@ protected:
         for (std::size_t i = 0; i < count; ++i)
             Plot(points[i].X, points[i].Y, color);
     }
-
-private:
-    void Plot(int x, int y, TColor color)
-    {
-        TBitmap& s = window_.Screen;
-        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height() && clip_.Intersects({x, y, x + 1, y + 1}))
-            s.SetPixel(x, y, color);
-    }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
-        if (clip_.Intersects({x, y, x + Metrics().TextWidth(font, text), y + Metrics().LineHeight(font)}))
-            window_.Texts.push_back({x, y, std::string(text), Metrics().TextWidth(font, text)});
+        int width = Metrics().TextWidth(font, text);
+        if (!clip_.Intersect({x, y, x + width, y + Metrics().LineHeight(font)}).IsEmpty())
+            window_.Texts.push_back({x, y, std::string(text), width});
     }
     void DoBlit(const TBitmap& b, const TRect& dest) override
     {
@@ -58,12 +51,19 @@ private:
             return;
         for (int y = 0; y < dest.Height(); ++y)
             for (int x = 0; x < dest.Width(); ++x)
-                Plot(dest.Left + x, dest.Top + y,
-                        b.Pixel(x * b.Width() / dest.Width(), y * b.Height() / dest.Height()));
+                Plot(dest.Left + x, dest.Top + y, b.Pixel(x * b.Width() / dest.Width(), y * b.Height() / dest.Height()));
+    }
+
+private:
+    void Plot(int x, int y, TColor color)
+    {
+        TBitmap& s = window_.Screen;
+        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height() && clip_.Contains(x, y))
+            s.SetPixel(x, y, color);
     }
 
     MemoryWindow& window_;
-    TRegion clip_;
+    TRect clip_;
 };
 
 } // namespace

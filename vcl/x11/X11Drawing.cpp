@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -73,11 +74,6 @@ int X11Fonts::LineHeight(const TFont& font)
 
 namespace {
 
-bool Overlap(const TRect& a, const TRect& b)
-{
-    return !a.Intersect(b).IsEmpty();
-}
-
 class X11Painter : public TPainter {
 public:
     X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen)
@@ -86,17 +82,6 @@ public:
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
         draw_ = XftDrawCreate(dpy, target, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen));
-        Visual* visual = DefaultVisual(dpy, screen);
-        int formats = 0;
-        XPixmapFormatValues* list = XListPixmapFormats(dpy, &formats);
-        int bitsPerPixel = 0;
-        for (int i = 0; i < formats; ++i)
-            if (list[i].depth == DefaultDepth(dpy, screen))
-                bitsPerPixel = list[i].bits_per_pixel;
-        if (list)
-            XFree(list);
-        native_ = DefaultDepth(dpy, screen) == 24 && bitsPerPixel == 32 && visual->c_class == TrueColor
-            && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     }
     ~X11Painter() override
     {
@@ -105,21 +90,15 @@ public:
         for (auto& [value, color] : colors_)
             XftColorFree(dpy, DefaultVisual(dpy, screen), DefaultColormap(dpy, screen), &color);
         XftDrawDestroy(draw_);
-        if (image_) {
-            image_->data = nullptr; // the pixels belong to scratch_
-            XDestroyImage(image_);
-        }
     }
 
 protected:
-    void DoSetClip(const TRegion& region) override
+    void DoSetClip(const TRect& r) override
     {
-        clip_ = region.Rects();
-        xclip_.clear();
-        for (const TRect& r : clip_)
-            xclip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
-                              static_cast<unsigned short>(r.Height())});
-        XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()), Unsorted);
+        clip_ = r;
+        xclip_ = {static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
+                  static_cast<unsigned short>(r.Height())};
+        XSetClipRectangles(platform_.Dpy(), gc_, 0, 0, &xclip_, 1, Unsorted);
         textClipStale_ = true; // set when text is drawn: many rectangles have none
     }
     void DoFillRect(const TRect& r, TColor color) override
@@ -141,10 +120,13 @@ protected:
     void DoPoints(const TPoint* points, std::size_t count, TColor color) override
     {
         dots_.clear();
+        TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (std::size_t i = 0; i < count; ++i) {
-            Drawn({points[i].X, points[i].Y, points[i].X + 1, points[i].Y + 1});
+            box = {std::min(box.Left, points[i].X), std::min(box.Top, points[i].Y), std::max(box.Right, points[i].X + 1),
+                   std::max(box.Bottom, points[i].Y + 1)};
             dots_.push_back({static_cast<short>(points[i].X), static_cast<short>(points[i].Y)});
         }
+        Drawn(box);
         SetColor(color);
         XDrawPoints(platform_.Dpy(), target_, gc_, dots_.data(), static_cast<int>(dots_.size()), CoordModeOrigin);
     }
@@ -152,7 +134,7 @@ protected:
     {
         XftFont* face = platform_.Fonts().Get(font);
         if (textClipStale_) {
-            XftDrawSetClipRectangles(draw_, 0, 0, xclip_.data(), static_cast<int>(xclip_.size()));
+            XftDrawSetClipRectangles(draw_, 0, 0, &xclip_, 1);
             textClipStale_ = false;
         }
         // No glyph reaches further than the widest advance, and a line's height either side is ample.
@@ -167,7 +149,7 @@ protected:
             return;
         // Only what was written since it was last drawn here travels, when that
         // is still on the target and all of it can be drawn now.
-        bool whole = std::any_of(clip_.begin(), clip_.end(), [&](const TRect& c) { return c.Intersect(dest) == dest; });
+        bool whole = clip_.Intersect(dest) == dest;
         std::size_t first = 0;
         const std::vector<TPoint>* changes = nullptr;
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
@@ -189,8 +171,7 @@ private:
     // Something else drawn inside the clip over the bitmap last drawn: it is no longer there whole.
     void Drawn(const TRect& r)
     {
-        if (shown_.Valid && Overlap(r, shown_.Dest)
-            && std::any_of(clip_.begin(), clip_.end(), [&](const TRect& c) { return Overlap(c.Intersect(r), shown_.Dest); }))
+        if (shown_.Valid && !clip_.Intersect(r).Intersect(shown_.Dest).IsEmpty())
             shown_.Valid = false;
     }
 
@@ -258,27 +239,12 @@ private:
         rects_.clear();
     }
 
-    // Every pixel, scaled to fill dest, nearest pixel; converted when the visual differs.
+    // Every pixel, scaled to fill dest, nearest pixel, in an image of the
+    // visual's own layout (8, 16 or 32 bits a pixel). Rare: a bitmap drawn
+    // before, or made from the fill it was made with, goes by its writes.
     void DrawWhole(const TBitmap& bitmap, const TRect& dest)
     {
         int w = dest.Width(), h = dest.Height();
-        const std::uint32_t* pixels = bitmap.Data();
-        if (native_ && w == bitmap.Width() && h == bitmap.Height()) {
-            Put(pixels, dest.Left, dest.Top, w, h);
-            return;
-        }
-        if (native_) {
-            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-            for (int y = 0; y < h; ++y) {
-                const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
-                for (int x = 0; x < w; ++x)
-                    scratch_[static_cast<std::size_t>(y) * w + x] = row[x * bitmap.Width() / w];
-            }
-            Put(scratch_.data(), dest.Left, dest.Top, w, h);
-            return;
-        }
-        // Any other visual: an image in its own layout (8, 16 or 32 bits a
-        // pixel), each pixel converted once per colour.
         Display* dpy = platform_.Dpy();
         int screen = platform_.Screen();
         XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
@@ -288,6 +254,7 @@ private:
             throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
         std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
         image->data = data.data();
+        const std::uint32_t* pixels = bitmap.Data();
         TColor last = ~clBlack;
         unsigned long pixel = 0;
         for (int y = 0; y < h; ++y) {
@@ -324,26 +291,6 @@ private:
         return it->second;
     }
 
-    void Put(const std::uint32_t* pixels, int x, int y, int w, int h)
-    {
-        Display* dpy = platform_.Dpy();
-        if (!image_ || image_->width != w || image_->height != h) {
-            if (image_) {
-                image_->data = nullptr;
-                XDestroyImage(image_);
-            }
-            image_ = XCreateImage(dpy, DefaultVisual(dpy, platform_.Screen()),
-                                  static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())), ZPixmap, 0, nullptr,
-                                  static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
-            if (!image_)
-                throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
-        }
-        // XPutImage only reads the pixels; the image never owns them.
-        image_->data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
-        XPutImage(dpy, target_, gc_, image_, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        image_->data = nullptr;
-    }
-
     void SetColor(TColor color)
     {
         if (color != current_) {
@@ -367,11 +314,8 @@ private:
     std::vector<TRect>& onScreen_;
     std::vector<Drawable> targets_; // where changed pixels go
     XftDraw* draw_ = nullptr;
-    bool native_ = false; // the visual takes 0x00RRGGBB in 32-bit words as they are
-    XImage* image_ = nullptr;
-    std::vector<std::uint32_t> scratch_;
-    std::vector<TRect> clip_;
-    std::vector<XRectangle> xclip_;
+    TRect clip_;
+    XRectangle xclip_{};
     bool textClipStale_ = false;
     std::map<TColor, XftColor> colors_;
     Shown shown_;

@@ -70,7 +70,7 @@ private:
     std::unique_ptr<X11Fonts> fonts_;
     std::map<Window, X11Window*> windows_;
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
-    std::bitset<256> keysDown_;
+    std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;
-    mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual // by keycode: a press of a key already down is its autorepeat
+    mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
 };
