@@ -224,13 +224,49 @@ void SendDeleteWindow(Display* dpy, Window window)
     XFlush(dpy);
 }
 
+// The lowest bit of a channel's mask, and the largest value the channel holds.
+std::pair<int, unsigned long> Field(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !((mask >> shift) & 1))
+        ++shift;
+    return {shift, mask >> shift};
+}
+
+// A window's pixels as 0xRRGGBB on any visual: by the channel masks, or by
+// asking the colormap.
 struct Shot {
+    Display* dpy;
+    Visual* visual;
     XImage* image = nullptr;
-    Shot(Display* dpy, Window w, int x, int y, int width, int height)
-        : image(XGetImage(dpy, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
+    mutable std::map<unsigned long, unsigned long> colormap;
+
+    Shot(Display* d, Window w, int x, int y, int width, int height)
+        : dpy(d), visual(DefaultVisual(d, DefaultScreen(d))),
+          image(XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
     ~Shot() { if (image) XDestroyImage(image); }
     // No colour at all where the window could not be read (off screen, or gone).
-    unsigned long At(int x, int y) const { return image ? XGetPixel(image, x, y) & 0xFFFFFF : ~0ul; }
+    unsigned long At(int x, int y) const
+    {
+        if (!image)
+            return ~0ul;
+        unsigned long pixel = XGetPixel(image, x, y);
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+            auto channel = [&](unsigned long mask) {
+                auto [shift, max] = Field(mask);
+                return max ? (((pixel & mask) >> shift) * 255 + max / 2) / max : 0;
+            };
+            return channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 | channel(visual->blue_mask);
+        }
+        auto it = colormap.find(pixel);
+        if (it == colormap.end()) {
+            XColor c{};
+            c.pixel = pixel;
+            XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+            it = colormap.emplace(pixel, (c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8)).first;
+        }
+        return it->second;
+    }
     bool operator==(const Shot& other) const
     {
         if (!image || !other.image || image->width != other.image->width || image->height != other.image->height)
@@ -250,6 +286,14 @@ struct Shot {
         return n;
     }
 };
+
+void SetDpi(Display* dpy, int dpi)
+{
+    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(dpy, False);
+}
 
 void Click(Display* dpy, Window w, int x, int y)
 {
@@ -467,55 +511,8 @@ TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
         << Child::Read(program.err);
 }
 
-void SetDpi(Display* dpy, int dpi)
-{
-    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-    XSync(dpy, False);
-}
-
 // At 144 dpi the window is 491 x 620; a 1366 x 768 screen cannot hold it at
 // its designed (205, 221).
-// Reads a window's pixels as 0xRRGGBB on any visual: by the channel masks,
-// or by asking the colormap.
-struct ColourShot {
-    Display* dpy;
-    XImage* image = nullptr;
-    Visual* visual;
-    std::map<unsigned long, unsigned long> colormap;
-
-    ColourShot(Display* d, Window w, int x, int y, int width, int height) : dpy(d), visual(DefaultVisual(d, DefaultScreen(d)))
-    {
-        image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    }
-    ~ColourShot() { if (image) XDestroyImage(image); }
-
-    static unsigned long Channel(unsigned long pixel, unsigned long mask)
-    {
-        int shift = 0;
-        while (mask && !((mask >> shift) & 1))
-            ++shift;
-        unsigned long max = mask >> shift;
-        return max ? (((pixel & mask) >> shift) * 255 + max / 2) / max : 0;
-    }
-    unsigned long At(int x, int y)
-    {
-        unsigned long pixel = XGetPixel(image, x, y);
-        if (visual->c_class == TrueColor || visual->c_class == DirectColor)
-            return Channel(pixel, visual->red_mask) << 16 | Channel(pixel, visual->green_mask) << 8
-                | Channel(pixel, visual->blue_mask);
-        auto it = colormap.find(pixel);
-        if (it == colormap.end()) {
-            XColor c{};
-            c.pixel = pixel;
-            XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
-            it = colormap.emplace(pixel, (c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8)).first;
-        }
-        return it->second;
-    }
-};
-
 // A colour as the visual can show it: each channel cut to the visual's bits.
 unsigned long AsShown(Display* dpy, unsigned long rgb)
 {
@@ -523,10 +520,7 @@ unsigned long AsShown(Display* dpy, unsigned long rgb)
     if (v->c_class != TrueColor && v->c_class != DirectColor)
         return rgb;
     auto cut = [](unsigned long value, unsigned long mask) {
-        int shift = 0;
-        while (mask && !((mask >> shift) & 1))
-            ++shift;
-        unsigned long max = mask >> shift;
+        unsigned long max = Field(mask).second;
         return ((value * max + 127) / 255 * 255 + max / 2) / max;
     };
     return cut(rgb >> 16 & 0xFF, v->red_mask) << 16 | cut(rgb >> 8 & 0xFF, v->green_mask) << 8 | cut(rgb & 0xFF, v->blue_mask);
@@ -543,7 +537,7 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
     unsigned long face = AsShown(dpy, 0xC0C0C0);
-    ASSERT_TRUE(WaitFor([&] { return ColourShot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
 
     // Three presses of the generator's exact sequence, seeded at the fixed time.
     std::vector<bool> expected(300 * 300, false);
@@ -560,7 +554,7 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
         Click(dpy, window, 277, 56);
     }
     auto black = [&] {
-        ColourShot plot(dpy, window, PlotX, PlotY, 300, 300);
+        Shot plot(dpy, window, PlotX, PlotY, 300, 300);
         int n = 0;
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 300; ++x)
@@ -568,13 +562,13 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
         return n;
     };
     ASSERT_TRUE(WaitFor([&] { return black() == blackExpected; })) << black() << " black, not " << blackExpected;
-    ColourShot plot(dpy, window, PlotX, PlotY, 300, 300);
+    Shot plot(dpy, window, PlotX, PlotY, 300, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(plot.At(x, y), expected[static_cast<std::size_t>(y * 300 + x)] ? 0ul : 0xFFFFFFul)
                 << "at " << x << ", " << y;
 
-    ColourShot whole(dpy, window, 0, 0, 327, 413);
+    Shot whole(dpy, window, 0, 0, 327, 413);
     EXPECT_EQ(whole.At(2, 2), face);
     EXPECT_EQ(whole.At(200, 30), face);
     int ink = 0; // the heading's glyphs
@@ -753,10 +747,7 @@ TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
     Server server;
     server.Start();
     Display* dpy = server.dpy;
-    const char resources[] = "Xft.dpi:\t192\n";
-    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources), sizeof resources - 1);
-    XSync(dpy, False);
+    SetDpi(dpy, 192);
     Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dpi192");
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);

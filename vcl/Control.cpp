@@ -52,12 +52,16 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
-    Invalidate(); // where it was
+    // A form's place is on the screen: moving it shows nothing new inside it.
+    bool repaint = parent_ || width != width_ || height != height_;
+    if (repaint)
+        Invalidate(); // where it was
     left_ = left;
     top_ = top;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    Invalidate();
+    if (repaint)
+        Invalidate();
 }
 
 TPoint TControl::FormOrigin() const

@@ -82,13 +82,9 @@ void TForm::PlaceOnScreen()
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-    bool resized = width != Width() || height != Height();
-    if (!resized && left == Left() && top == Top())
+    if (left == Left() && top == Top() && width == Width() && height == Height())
         return;
-    TRegion before = damage_;
     TControl::SetBounds(left, top, width, height);
-    if (!resized)
-        damage_ = before; // a move alone shows nothing new inside the window
     if (window_ && !configuring_)
         window_->SetBounds(BoundsRect());
 }
