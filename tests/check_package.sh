@@ -3,6 +3,10 @@
 set -euo pipefail
 build=$1
 cd "$build"
+skip() { echo "Skipped"; echo "$1"; exit 77; }
+for tool in dpkg-deb dpkg-shlibdeps; do
+    command -v $tool >/dev/null || skip "$tool is not installed (Debian's dpkg tools)"
+done
 cpack -G DEB >/dev/null
 deb=$(ls -t skelmira_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
@@ -20,12 +24,11 @@ extra=$(grep -vE '/$|^\./usr/(bin/skelmira|share/(applications|metainfo|icons|ma
 for library in libx11-6 libxft2 libstdc\\+\\+6 libc6 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }
 done
-# Debian's own checks: no error and no warning (informational tags are shown, not fatal).
-if command -v lintian >/dev/null; then
-    lintian_ok=1
-    report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || lintian_ok=0
-    grep -v 'root privileges' <<<"$report" || true
-    [ $lintian_ok -eq 1 ] || { echo "$deb: lintian reports errors or warnings"; status=1; }
-fi
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"
+[ $status -eq 0 ] || exit $status
+# Debian's own checks: no error and no warning (informational tags are shown, not fatal).
+command -v lintian >/dev/null || skip "lintian is not installed; the contents and dependencies were checked"
+report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || status=1
+grep -v 'root privileges' <<<"$report" || true
+[ $status -eq 0 ] || echo "$deb: lintian reports errors or warnings"
 exit $status

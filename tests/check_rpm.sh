@@ -4,7 +4,7 @@
 set -euo pipefail
 build=$1
 cd "$build"
-command -v rpmbuild >/dev/null || { echo "rpmbuild is not installed (Debian's rpm package)"; exit 1; }
+command -v rpmbuild >/dev/null || { echo "Skipped"; echo "rpmbuild is not installed"; exit 77; }
 rm -f skelmira-*.rpm
 cpack -G RPM >/dev/null
 rpm=$(ls -t skelmira-*.rpm | head -n 1)
