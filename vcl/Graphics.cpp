@@ -53,6 +53,13 @@ void TBitmap::SetPixel(int x, int y, TColor color)
     journal_.clear();
 }
 
+std::uint32_t* TBitmap::Surface()
+{
+    journalBase_ = Version() + 1;
+    journal_.clear();
+    return pixels_.data();
+}
+
 void TBitmap::DropOlderHalf()
 {
     std::size_t dropped = JournalLimit / 2;

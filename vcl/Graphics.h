@@ -25,6 +25,8 @@ public:
     // A write that bypasses the journal: whoever keeps a copy sends it all again.
     void SetPixel(int x, int y, TColor color);
     const std::uint32_t* Data() const { return pixels_.data(); }
+    // Every pixel, for a painter to write into; like SetPixel, it bypasses the journal.
+    std::uint32_t* Surface();
 
     // Unique among all bitmaps of the process, for as long as it runs.
     std::uint64_t Id() const { return id_; }

@@ -2,68 +2,28 @@
 #include "MemoryPlatform.h"
 
 #include "Form.h"
+#include "PixelPainter.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-class MemoryPainter : public TPainter {
+// Texts are noted rather than drawn, so that tests read them exactly.
+class MemoryPainter : public TPixelPainter {
 public:
-    MemoryPainter(const TTextMetrics& metrics, MemoryWindow& window) : TPainter(metrics), window_(window) {}
+    MemoryPainter(const TTextMetrics& metrics, MemoryWindow& window) : TPixelPainter(metrics, {}), window_(window) {}
 
 protected:
-    void DoSetClip(const TRect& r) override { clip_ = r; }
-    void DoFillRect(const TRect& r, TColor color) override
-    {
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                Plot(x, y, color);
-    }
-    void DoLine(TPoint a, TPoint b, TColor color) override
-    {
-        // Bresenham, both ends drawn.
-        int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-        int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1, err = dx + dy;
-        for (;;) {
-            Plot(a.X, a.Y, color);
-            if (a.X == b.X && a.Y == b.Y)
-                return;
-            int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; a.X += sx; }
-            if (e2 <= dx) { err += dx; a.Y += sy; }
-        }
-    }
-    void DoPoints(const TPoint* points, std::size_t count, TColor color) override
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            Plot(points[i].X, points[i].Y, color);
-    }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         int width = Metrics().TextWidth(font, text);
-        if (!clip_.Intersect({x, y, x + width, y + Metrics().LineHeight(font)}).IsEmpty())
+        if (!Clip().Intersect({x, y, x + width, y + Metrics().LineHeight(font)}).IsEmpty())
             window_.Texts.push_back({x, y, std::string(text), width});
-    }
-    void DoBlit(const TBitmap& b, const TRect& dest) override
-    {
-        if (b.Width() == 0 || b.Height() == 0)
-            return;
-        for (int y = 0; y < dest.Height(); ++y)
-            for (int x = 0; x < dest.Width(); ++x)
-                Plot(dest.Left + x, dest.Top + y, b.Pixel(x * b.Width() / dest.Width(), y * b.Height() / dest.Height()));
     }
 
 private:
-    void Plot(int x, int y, TColor color)
-    {
-        TBitmap& s = window_.Screen;
-        if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height() && clip_.Contains(x, y))
-            s.SetPixel(x, y, color);
-    }
-
     MemoryWindow& window_;
-    TRect clip_;
 };
 
 } // namespace
@@ -89,6 +49,7 @@ TPainter& MemoryWindow::BeginPaint()
     Copied.clear();
     if (!painter_)
         painter_ = std::make_unique<MemoryPainter>(*Form.Application().Platform(), *this);
+    painter_->SetBuffer({Screen.Surface(), Screen.Width(), Screen.Height()});
     return *painter_;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Graphics.h"
+#include "PixelPainter.h"
 #include "Platform.h"
 
 #include <deque>
@@ -43,7 +44,7 @@ public:
     std::vector<TRect> Copied; // put on screen by the last paint
 
 private:
-    std::unique_ptr<TPainter> painter_;
+    std::unique_ptr<TPixelPainter> painter_;
 };
 
 class MemoryPlatform : public TPlatform {
