@@ -1,8 +1,7 @@
 // The generator's step, range reduction and clock seeding.
 #include "Skelmira.h"
 
-#include <chrono>
-#include <ctime>
+#include <initializer_list>
 
 namespace {
 
@@ -71,22 +70,6 @@ std::uint64_t ClockSeed(std::uint32_t msOfDay)
     // low word's share is below one unit after the shift: truncation keeps
     // only the high word's.
     return (significand - 1) >> (k - 1);
-}
-
-std::uint32_t LocalMsOfDay()
-{
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    auto seconds = floor<std::chrono::seconds>(now);
-    auto ms = duration_cast<milliseconds>(now - seconds).count();
-    std::time_t t = system_clock::to_time_t(seconds);
-    // localtime's static buffer is safe here: only the UI thread seeds.
-    const std::tm* local = std::localtime(&t);
-    if (!local)
-        return 0;
-    // tm_sec may be 60 during a leap second; ClockSeed clamps that.
-    return static_cast<std::uint32_t>(local->tm_hour * 3'600'000 + local->tm_min * 60'000
-                                      + local->tm_sec * 1'000 + ms);
 }
 
 ClockReader SetClockReader(ClockReader reader)

@@ -210,6 +210,25 @@ TEST(Seeding, ValueIsTakenAsIsAndZeroReadsTheClock)
     SetClockReader(previous);
 }
 
+std::int64_t UtcMsNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+#ifdef _WIN32
+// Windows' local time is the system's zone, whatever TZ says. The runner
+// starts Wine in a zone of its choosing and tells the offset it expects.
+TEST(Seeding, LocalClockFollowsTheSystemsTimeZone)
+{
+    const char* offset = std::getenv("SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES");
+    if (!offset)
+        GTEST_SKIP() << "SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES is not set (the test runner sets it)";
+    std::int64_t want = ((UtcMsNow() + std::atoll(offset) * 60'000) % MsPerDay + MsPerDay) % MsPerDay;
+    std::int64_t got = LocalMsOfDay();
+    EXPECT_LT((got - want + MsPerDay) % MsPerDay, 1000) << got << " ms against " << want;
+}
+#else
 TEST(Seeding, LocalClockHonoursTimeZone)
 {
     struct Zone {
@@ -222,9 +241,7 @@ TEST(Seeding, LocalClockHonoursTimeZone)
     for (const Zone& z : zones) {
         setenv("TZ", z.tz, 1);
         tzset();
-        std::int64_t utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch()).count();
-        std::int64_t want = ((utcMs + z.offsetMs) % MsPerDay + MsPerDay) % MsPerDay;
+        std::int64_t want = ((UtcMsNow() + z.offsetMs) % MsPerDay + MsPerDay) % MsPerDay;
         std::int64_t got = LocalMsOfDay();
         std::int64_t apart = (got - want + MsPerDay) % MsPerDay;
         EXPECT_LT(apart, 1000) << z.tz << ": " << got << " ms against " << want;
@@ -235,5 +252,6 @@ TEST(Seeding, LocalClockHonoursTimeZone)
         unsetenv("TZ");
     tzset();
 }
+#endif
 
 } // namespace

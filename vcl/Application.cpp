@@ -109,6 +109,8 @@ void TApplication::ShowException(const std::exception& e)
     std::string text = ErrorBoxText(e.what());
     if (platform_) {
         try {
+            if (platform_->ShowErrorBox(mainForm_, title_, text))
+                return;
             TErrorBox box(this, title_, text);
             RunModal(box);
             return;

@@ -274,6 +274,15 @@ void TForm::HandleEvent(const TEvent& event)
         SetBounds(event.X, event.Y, event.Width, event.Height);
         configuring_ = false;
         break;
+    case TEvent::Kind::DpiChanged:
+        // The layout is scaled as it is for a screen of that resolution at
+        // start, and the window keeps where the platform put it.
+        if (event.PixelsPerInch != pixelsPerInch_ && event.PixelsPerInch > 0) {
+            ScaleBy(event.PixelsPerInch, pixelsPerInch_);
+            pixelsPerInch_ = event.PixelsPerInch;
+        }
+        SetBounds(event.X, event.Y, Width(), Height());
+        break;
     case TEvent::Kind::Close:
     case TEvent::Kind::Destroyed: // gone from outside: as good as closed
         Close();

@@ -24,6 +24,7 @@ struct TEvent {
         Deactivate, // the window lost the input focus
         Configured, // the window now has its client area at (X, Y), Width x Height, on screen
         Destroyed, // the window is gone, destroyed from outside
+        DpiChanged, // the window is now on a screen of PixelsPerInch, its client area at (X, Y)
         Call, // run Call (scripted work, probes); without one it only wakes the loop
     };
     Kind Type = Kind::Call;
@@ -35,6 +36,7 @@ struct TEvent {
     bool Repeat = false;
     int Width = 0;
     int Height = 0;
+    int PixelsPerInch = 0;
     std::function<void()> Call;
 };
 
@@ -67,6 +69,13 @@ public:
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
     virtual TRect WorkArea() = 0;
+    // Shows the platform's own error box, modal over owner (or over the
+    // whole application when there is none), and returns once it is
+    // dismissed; false when the platform has none and the layer draws its own.
+    virtual bool ShowErrorBox(TForm* /*owner*/, const std::string& /*caption*/, const std::string& /*text*/)
+    {
+        return false;
+    }
 };
 
 // Opens the platform; throws Exception when it cannot (no display).

@@ -1,0 +1,33 @@
+# The Windows build's tests, run under Wine: the portable ones, the Win32
+# backend's own, and the program end to end. Each executable is one test, as
+# every start under Wine costs a second.
+
+# A cross build has no GoogleTest package to find: build it from its sources.
+set(SKELMIRA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows build")
+set(INSTALL_GTEST OFF)
+add_subdirectory(${SKELMIRA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_executable(generator_test generator_test.cpp)
+target_link_libraries(generator_test PRIVATE generator gtest_main)
+add_executable(vcl_test vcl_test.cpp)
+target_link_libraries(vcl_test PRIVATE vcl vcl_memory gtest_main)
+add_executable(unit1_test unit1_test.cpp)
+target_link_libraries(unit1_test PRIVATE unit1 vcl_memory gtest_main)
+
+# One Wine prefix, X server and wine server for the whole run.
+set(wine_session ${CMAKE_BINARY_DIR}/wine)
+add_test(NAME windows.wine_start COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session start ${wine_session})
+add_test(NAME windows.wine_stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session stop ${wine_session})
+set_tests_properties(windows.wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+set_tests_properties(windows.wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+set(wine_tests)
+foreach(test generator_test vcl_test unit1_test)
+  add_test(NAME windows.${test} COMMAND ${test})
+  list(APPEND wine_tests windows.${test})
+endforeach()
+set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# Wine takes the local zone from TZ, as Windows takes it from the system: a
+# zone half an hour off the hour shows any clock that reads another.
+set_property(TEST ${wine_tests} PROPERTY ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session} TZ=Asia/Kolkata
+                                                     SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES=330)

@@ -1,0 +1,191 @@
+// The Win32 message loop as the core's event source, text through GDI, the
+// work area, the icon and the platform's own error box.
+#include "Win32Platform.h"
+
+#include "Application.h"
+#include "Form.h"
+#include "Win32Window.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+std::unique_ptr<TPlatform> CreatePlatform()
+{
+    return std::make_unique<Win32Platform>();
+}
+
+std::wstring Utf16(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+Win32Platform::Win32Platform() : instance_(GetModuleHandleW(nullptr))
+{
+    // The manifest makes the process aware of each monitor's resolution;
+    // the layout is scaled from 96 to the primary one's, and again when the
+    // window moves to a monitor of another.
+    ppi_ = static_cast<int>(GetDpiForSystem());
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = Win32Window::Procedure;
+    c.hInstance = instance_;
+    c.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    c.lpszClassName = WindowClass();
+    // No background brush: every pixel comes from the back buffer.
+    if (!RegisterClassExW(&c))
+        throw Exception("cannot register the window class");
+    measure_ = CreateCompatibleDC(nullptr);
+}
+
+Win32Platform::~Win32Platform()
+{
+    for (auto& [key, font] : fonts_)
+        DeleteObject(font);
+    for (auto& [size, icon] : icons_)
+        DestroyIcon(icon);
+    DeleteDC(measure_);
+    UnregisterClassW(WindowClass(), instance_);
+}
+
+std::unique_ptr<TNativeWindow> Win32Platform::CreateWindow(TForm& form)
+{
+    return std::make_unique<Win32Window>(*this, form);
+}
+
+void Win32Platform::Unregister(Win32Window* window)
+{
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    // Events for a window that is gone would reach a form that may be too.
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                [&](const TEvent& e) { return e.Form == &window->Form(); }),
+                 queue_.end());
+}
+
+Win32Window* Win32Platform::WindowOf(const TForm& form) const
+{
+    for (Win32Window* w : windows_)
+        if (&w->Form() == &form)
+            return w;
+    return nullptr;
+}
+
+bool Win32Platform::Pending()
+{
+    MSG msg;
+    return !queue_.empty() || PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+bool Win32Platform::WaitEvent(TEvent& event)
+{
+    for (;;) {
+        if (!queue_.empty()) {
+            event = std::move(queue_.front());
+            queue_.pop_front();
+            return true;
+        }
+        MSG msg;
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            return false;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        // Nothing for the core, and nothing more waiting: hand back an empty
+        // call so that the loop can paint before it waits again.
+        if (queue_.empty() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            event = TEvent{};
+            return true;
+        }
+    }
+}
+
+TRect Win32Platform::WorkArea()
+{
+    RECT r{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+bool Win32Platform::ShowErrorBox(TForm* owner, const std::string& caption, const std::string& text)
+{
+    Win32Window* window = owner ? WindowOf(*owner) : nullptr;
+    HWND parent = window && IsWindowVisible(window->Handle()) ? window->Handle() : nullptr;
+    // With an owner the box disables it; without one, every window of ours.
+    MessageBoxW(parent, Utf16(text).c_str(), Utf16(caption).c_str(),
+                MB_OK | MB_ICONSTOP | (parent ? MB_APPLMODAL : MB_TASKMODAL));
+    return true;
+}
+
+HFONT Win32Platform::FontOf(const TFont& font) const
+{
+    auto key = std::make_pair(font.Name, font.Height);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end())
+        return it->second;
+    // A negative height is the character height, as the layer means it.
+    HFONT made = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Utf16(font.Name).c_str());
+    fonts_.emplace(key, made);
+    return made;
+}
+
+int Win32Platform::TextWidth(const TFont& font, std::string_view text) const
+{
+    std::wstring wide = Utf16(text);
+    SelectObject(measure_, FontOf(font));
+    SIZE size{};
+    GetTextExtentPoint32W(measure_, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size.cx;
+}
+
+int Win32Platform::LineHeight(const TFont& font) const
+{
+    SelectObject(measure_, FontOf(font));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(measure_, &metrics);
+    return metrics.tmHeight;
+}
+
+HICON Win32Platform::IconOf(const TApplication& application, int size)
+{
+    if (!application.Icon())
+        return nullptr;
+    if (auto it = icons_.find(size); it != icons_.end())
+        return it->second;
+    TBitmap picture = application.Icon()(size);
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = picture.Width();
+    header.bV5Height = -picture.Height(); // top-down
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!color)
+        return nullptr;
+    auto* words = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < picture.Width() * picture.Height(); ++i)
+        words[i] = 0xFF000000u | picture.Data()[i]; // opaque: the picture is square and whole
+    // An all-clear mask: the colour shows everywhere. Rows are whole 16-bit words.
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>((picture.Width() + 15) / 16 * 2 * picture.Height()), 0);
+    HBITMAP mask = CreateBitmap(picture.Width(), picture.Height(), 1, 1, clear.data());
+    ICONINFO info{TRUE, 0, 0, mask, color};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(color);
+    DeleteObject(mask);
+    icons_.emplace(size, icon);
+    return icon;
+}

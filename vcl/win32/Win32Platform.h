@@ -1,0 +1,57 @@
+// The Win32 backend's shared state: the window class, fonts, the icon and
+// the queue of events the window procedure turns messages into.
+#pragma once
+
+#include "Platform.h"
+
+#include <windows.h>
+// A macro of windows.h that would rename the layer's own CreateWindow.
+#undef CreateWindow
+
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class TApplication;
+class Win32Window;
+
+// UTF-8 in the layer, UTF-16 at the Win32 boundary.
+std::wstring Utf16(std::string_view text);
+
+class Win32Platform : public TPlatform {
+public:
+    Win32Platform();
+    ~Win32Platform() override;
+
+    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
+    bool Pending() override;
+    bool WaitEvent(TEvent& event) override;
+    int PixelsPerInch() const override { return ppi_; }
+    TRect WorkArea() override;
+    bool ShowErrorBox(TForm* owner, const std::string& caption, const std::string& text) override;
+    int TextWidth(const TFont& font, std::string_view text) const override;
+    int LineHeight(const TFont& font) const override;
+
+    HINSTANCE Instance() const { return instance_; }
+    static const wchar_t* WindowClass() { return L"VclForm"; }
+    // The GDI font for a layer font, made once and kept.
+    HFONT FontOf(const TFont& font) const;
+    // The application's icon at size pixels square, made once and kept.
+    HICON IconOf(const TApplication& application, int size);
+    Win32Window* WindowOf(const TForm& form) const;
+    void Register(Win32Window* window) { windows_.push_back(window); }
+    void Unregister(Win32Window* window);
+    // What the window procedure made of a message, for WaitEvent to hand on.
+    void Post(TEvent event) { queue_.push_back(std::move(event)); }
+
+private:
+    HINSTANCE instance_;
+    int ppi_ = 96;
+    HDC measure_; // a memory DC to measure text in
+    mutable std::map<std::pair<std::string, int>, HFONT> fonts_;
+    std::map<int, HICON> icons_;
+    std::vector<Win32Window*> windows_;
+    std::deque<TEvent> queue_;
+};

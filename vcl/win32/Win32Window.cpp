@@ -1,0 +1,294 @@
+// Top-level windows: the dialog frame, the trimmed system menu, the back
+// buffer, and the window procedure that turns messages into the core's events.
+#include "Win32Window.h"
+
+#include "Application.h"
+#include "Form.h"
+#include "Win32Drawing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr TKey KeyOf(WPARAM key)
+{
+    switch (key) {
+    case VK_TAB: return TKey::Tab;
+    case VK_SPACE: return TKey::Space;
+    case VK_RETURN: return TKey::Enter;
+    case VK_ESCAPE: return TKey::Escape;
+    default: return TKey::Other;
+    }
+}
+
+int SignedLow(LPARAM l) { return static_cast<short>(LOWORD(l)); }
+int SignedHigh(LPARAM l) { return static_cast<short>(HIWORD(l)); }
+
+} // namespace
+
+Win32Window::Win32Window(Win32Platform& platform, TForm& form) : platform_(platform), form_(form)
+{
+    bool fixed = form.BorderStyle() != TBorderStyle::Sizeable;
+    // The classic dialog frame: caption and close box, no sizing border and
+    // no minimise or maximise box.
+    style_ = fixed ? WS_OVERLAPPED | WS_CAPTION : WS_OVERLAPPEDWINDOW;
+    if (form.SystemMenu())
+        style_ |= WS_SYSMENU;
+    exStyle_ = fixed ? WS_EX_DLGMODALFRAME : 0;
+    const TApplication& app = form.Application();
+    HWND owner = nullptr;
+    if (TForm* main = app.MainForm(); main && main != &form)
+        if (Win32Window* w = platform.WindowOf(*main))
+            owner = w->Handle();
+    RECT frame = FrameFor(form.BoundsRect());
+    platform.Register(this);
+    window_ = CreateWindowExW(exStyle_, Win32Platform::WindowClass(), Utf16(form.Caption()).c_str(), style_, frame.left,
+                              frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                              platform.Instance(), this);
+    if (!window_) {
+        platform.Unregister(this);
+        throw Exception("cannot create a window");
+    }
+    if (HMENU menu = GetSystemMenu(window_, FALSE); menu && fixed) {
+        // Move and Close are all a window of fixed size can do.
+        for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+    SetIcons();
+    EnsureBuffer();
+}
+
+Win32Window::~Win32Window()
+{
+    painter_.reset();
+    platform_.Unregister(this);
+    // What destruction sends (focus lost, and so on) is not the form's any more.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    if (buffer_) {
+        SelectObject(buffer_, oldBitmap_);
+        DeleteObject(bitmap_);
+        DeleteDC(buffer_);
+    }
+}
+
+RECT Win32Window::FrameFor(const TRect& client) const
+{
+    RECT r{client.Left, client.Top, client.Right, client.Bottom};
+    UINT dpi = window_ ? GetDpiForWindow(window_) : static_cast<UINT>(platform_.PixelsPerInch());
+    AdjustWindowRectExForDpi(&r, style_, FALSE, exStyle_, dpi);
+    return r;
+}
+
+void Win32Window::SetIcons()
+{
+    const TApplication& app = form_.Application();
+    UINT dpi = GetDpiForWindow(window_);
+    if (HICON big = platform_.IconOf(app, GetSystemMetricsForDpi(SM_CXICON, dpi)))
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = platform_.IconOf(app, GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void Win32Window::SetCaption(const std::string& caption)
+{
+    SetWindowTextW(window_, Utf16(caption).c_str());
+}
+
+void Win32Window::SetBounds(const TRect& bounds)
+{
+    RECT frame = FrameFor(bounds);
+    SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::Show()
+{
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+void Win32Window::Hide()
+{
+    ShowWindow(window_, SW_HIDE);
+}
+
+void Win32Window::EnsureBuffer()
+{
+    int w = std::max(form_.Width(), 1), h = std::max(form_.Height(), 1);
+    if (buffer_ && w == bufferWidth_ && h == bufferHeight_)
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top-down: row 0 first, as the layer's words are
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB; // 0x00RRGGBB words, the layer's TColor
+    void* bits = nullptr;
+    HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!made)
+        throw Exception("cannot make a back buffer of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+    if (!buffer_) {
+        buffer_ = CreateCompatibleDC(nullptr);
+        oldBitmap_ = SelectObject(buffer_, made);
+    } else {
+        SelectObject(buffer_, made);
+        DeleteObject(bitmap_);
+    }
+    bitmap_ = made;
+    bits_ = static_cast<std::uint32_t*>(bits);
+    bufferWidth_ = w;
+    bufferHeight_ = h;
+    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), form_.Color());
+    if (painter_)
+        painter_->SetBuffer({bits_, w, h});
+}
+
+TPainter& Win32Window::BeginPaint()
+{
+    EnsureBuffer();
+    if (!painter_)
+        painter_ = MakeWin32Painter(platform_, buffer_, {bits_, bufferWidth_, bufferHeight_});
+    presented_ = RECT{};
+    return *painter_;
+}
+
+void Win32Window::Present(const TRect& r)
+{
+    RECT part{r.Left, r.Top, r.Right, r.Bottom};
+    UnionRect(&presented_, &presented_, &part);
+}
+
+void Win32Window::EndPaint()
+{
+    if (IsRectEmpty(&presented_))
+        return;
+    // One copy a paint: the buffer is whole, so the rectangle around every
+    // painted part copies nothing stale.
+    HDC dc = GetDC(window_);
+    BitBlt(dc, presented_.left, presented_.top, presented_.right - presented_.left,
+           presented_.bottom - presented_.top, buffer_, presented_.left, presented_.top, SRCCOPY);
+    ReleaseDC(window_, dc);
+}
+
+TEvent Win32Window::Event(TEvent::Kind kind) const
+{
+    TEvent e;
+    e.Type = kind;
+    e.Form = &form_;
+    return e;
+}
+
+void Win32Window::PostKey(TEvent::Kind kind, WPARAM key, LPARAM flags)
+{
+    TEvent e = Event(kind);
+    e.Key = KeyOf(key);
+    e.Shift = GetKeyState(VK_SHIFT) < 0;
+    // Bit 30: the key was down already, so autorepeat sent this.
+    e.Repeat = kind == TEvent::Kind::KeyDown && (flags & (1L << 30)) != 0;
+    platform_.Post(std::move(e));
+}
+
+void Win32Window::PostConfigured()
+{
+    if (IsIconic(window_) || rescaling_)
+        return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    TEvent e = Event(TEvent::Kind::Configured);
+    e.X = origin.x;
+    e.Y = origin.y;
+    e.Width = client.right;
+    e.Height = client.bottom;
+    platform_.Post(std::move(e));
+}
+
+LRESULT CALLBACK Win32Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+        return self->Handle(message, w, l);
+    return DefWindowProcW(window, message, w, l);
+}
+
+LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(window_, &ps);
+        if (buffer_)
+            BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                   ps.rcPaint.bottom - ps.rcPaint.top, buffer_, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        ::EndPaint(window_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the buffer covers it all
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: {
+        // Captured while the button is down, so the release comes to us
+        // wherever it happens, and a click fires only over the button.
+        if (message == WM_LBUTTONDOWN)
+            SetCapture(window_);
+        else if (message == WM_LBUTTONUP)
+            ReleaseCapture();
+        else if (!(w & MK_LBUTTON))
+            return 0;
+        TEvent e = Event(message == WM_LBUTTONDOWN ? TEvent::Kind::MouseDown
+                         : message == WM_LBUTTONUP ? TEvent::Kind::MouseUp
+                                                   : TEvent::Kind::MouseMove);
+        e.X = SignedLow(l);
+        e.Y = SignedHigh(l);
+        platform_.Post(std::move(e));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        PostKey(TEvent::Kind::KeyDown, w, l);
+        return 0;
+    case WM_KEYUP:
+        PostKey(TEvent::Kind::KeyUp, w, l);
+        return 0;
+    case WM_KILLFOCUS:
+    case WM_CANCELMODE: // a message box or the system takes the input
+        platform_.Post(Event(TEvent::Kind::Deactivate));
+        break;
+    case WM_CLOSE:
+        platform_.Post(Event(TEvent::Kind::Close));
+        return 0; // the form decides
+    case WM_MOVE:
+    case WM_SIZE:
+        PostConfigured();
+        break;
+    case WM_DPICHANGED: {
+        // Where Windows suggests, then the layout scaled to the new resolution.
+        const RECT* suggested = reinterpret_cast<const RECT*>(l);
+        // Its size is the old layout's at the new resolution: not the form's.
+        rescaling_ = true;
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        rescaling_ = false;
+        POINT origin{0, 0};
+        ClientToScreen(window_, &origin);
+        TEvent e = Event(TEvent::Kind::DpiChanged);
+        e.PixelsPerInch = LOWORD(w);
+        e.X = origin.x;
+        e.Y = origin.y;
+        platform_.Post(std::move(e));
+        SetIcons();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, w, l);
+}

@@ -1,0 +1,51 @@
+// A form's top-level window and the back buffer (a 32-bit DIB section) that
+// all painting goes into, copied to the window once a paint and on WM_PAINT.
+#pragma once
+
+#include "Win32Platform.h"
+
+#include <memory>
+
+class TPixelPainter;
+
+class Win32Window : public TNativeWindow {
+public:
+    Win32Window(Win32Platform& platform, TForm& form);
+    ~Win32Window() override;
+
+    void SetCaption(const std::string& caption) override;
+    void SetBounds(const TRect& bounds) override;
+    void Show() override;
+    void Hide() override;
+    TPainter& BeginPaint() override;
+    void Present(const TRect& r) override;
+    void EndPaint() override;
+
+    TForm& Form() const { return form_; }
+    HWND Handle() const { return window_; }
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+
+private:
+    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    TEvent Event(TEvent::Kind kind) const;
+    void PostKey(TEvent::Kind kind, WPARAM key, LPARAM flags);
+    void PostConfigured();
+    // The window's bounds that give the form's client area on screen.
+    RECT FrameFor(const TRect& client) const;
+    void EnsureBuffer();
+    void SetIcons();
+
+    Win32Platform& platform_;
+    TForm& form_;
+    HWND window_ = nullptr;
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
+    HDC buffer_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    int bufferWidth_ = 0, bufferHeight_ = 0;
+    bool rescaling_ = false; // moving to where a change of resolution put us
+    RECT presented_{}; // what this paint put in the buffer, copied at its end
+    std::unique_ptr<TPixelPainter> painter_;
+};
