@@ -31,3 +31,17 @@ set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
 # zone half an hour off the hour shows any clock that reads another.
 set_property(TEST ${wine_tests} PROPERTY ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session} TZ=Asia/Kolkata
                                                      SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES=330)
+
+add_executable(win32_test win32_test.cpp)
+target_link_libraries(win32_test PRIVATE unit1 project1_icon vcl_win32 gtest_main)
+add_test(NAME windows.win32_test COMMAND win32_test)
+set_tests_properties(windows.win32_test PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+                                                   ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
+
+add_executable(win32_end_to_end win32_end_to_end.cpp)
+target_link_libraries(win32_end_to_end PRIVATE gtest_main)
+target_compile_definitions(win32_end_to_end PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>")
+add_dependencies(win32_end_to_end skelmira)
+add_test(NAME windows.end_to_end COMMAND win32_end_to_end)
+set_tests_properties(windows.end_to_end PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+                                                   ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})

@@ -1,0 +1,241 @@
+// The Win32 backend under the main window: its frame and system menu, its
+// pixels read back from the window, keys as the core gets them, text at the
+// boundary, the system's error box and a change of resolution.
+#include "Application.h"
+#include "Project1Icon.h"
+#include "Unit1.h"
+#include "Win32Window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Win32Backend : testing::Test {
+    void SetUp() override
+    {
+        app = std::make_unique<TApplication>(CreatePlatform());
+        app->SetTitle("Skelmira");
+        app->SetIcon(SkelmiraIcon);
+        app->CreateForm(Form1);
+        form = Form1;
+        form->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Form1 = nullptr;
+    }
+
+    HWND Handle() const { return dynamic_cast<Win32Window*>(form->Window())->Handle(); }
+    TPlatform& Platform() const { return *app->Platform(); }
+
+    // Handles whatever is waiting and paints, without ever blocking.
+    void Pump()
+    {
+        for (int round = 0; round < 100; ++round) {
+            while (Platform().Pending())
+                app->HandleMessage();
+            form->PaintIfDamaged();
+            if (!Platform().Pending())
+                return;
+        }
+    }
+
+    // The client area as the window shows it, 0x00RRGGBB.
+    std::vector<std::uint32_t> Pixels(int& width, int& height) const
+    {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        width = client.right;
+        height = client.bottom;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(memory, dib);
+        HDC window = GetDC(Handle());
+        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        ReleaseDC(Handle(), window);
+        GdiFlush();
+        auto* words = static_cast<std::uint32_t*>(bits);
+        std::vector<std::uint32_t> pixels(words, words + width * height);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(dib);
+        for (std::uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    }
+
+    std::unique_ptr<TApplication> app;
+    TForm1* form = nullptr;
+};
+
+// Wine puts "About Wine" in every system menu; Windows has no such item.
+constexpr UINT WineAbout = 0xF141;
+
+TEST_F(Win32Backend, FrameIsTheClassicDialogAtItsDesignedPlace)
+{
+    LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+
+    std::vector<UINT> commands;
+    HMENU menu = GetSystemMenu(Handle(), FALSE);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (UINT id = GetMenuItemID(menu, i); id != 0 && id != WineAbout) // 0: a separator
+            commands.push_back(id);
+    EXPECT_EQ(commands, (std::vector<UINT>{SC_MOVE, SC_CLOSE}));
+
+    RECT client;
+    GetClientRect(Handle(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(Handle(), &origin);
+    EXPECT_EQ(client.right, 327);
+    EXPECT_EQ(client.bottom, 413);
+    EXPECT_EQ(origin.x, 205);
+    EXPECT_EQ(origin.y, 221);
+    wchar_t caption[64];
+    GetWindowTextW(Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"Skelmira");
+    EXPECT_NE(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+TEST_F(Win32Backend, WindowShowsTheLayersWordsAsTheyAre)
+{
+    int w, h;
+    std::vector<std::uint32_t> before = Pixels(w, h);
+    auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<std::size_t>(y * w + x)]; };
+    EXPECT_EQ(at(before, 5, 5), clBtnFace);
+    EXPECT_EQ(at(before, 12, 68), clBtnHighlight); // the panel's raised outer bevel
+    EXPECT_EQ(at(before, 13, 69), clBtnShadow); // and its lowered inner one
+    for (int y = 70; y < 370; ++y)
+        for (int x = 14; x < 314; ++x)
+            ASSERT_EQ(at(before, x, y), clWhite) << x << ", " << y;
+
+    form->Button2->Click();
+    Pump();
+    std::vector<std::uint32_t> after = Pixels(w, h);
+    const TBitmap* plot = form->Image1->Picture()->Bitmap();
+    ASSERT_NE(plot, nullptr);
+    int black = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            ASSERT_EQ(at(after, 14 + x, 70 + y), plot->Pixel(x, y)) << x << ", " << y;
+            black += plot->Pixel(x, y) == clBlack;
+        }
+    EXPECT_GT(black, 0);
+}
+
+struct KeyCase {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    LPARAM flags;
+    TEvent::Kind kind;
+    TKey want;
+    bool repeat;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+struct Win32Keys : Win32Backend, testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Win32Keys, ReachTheCoreAsItExpects)
+{
+    const KeyCase& c = GetParam();
+    SendMessageW(Handle(), c.message, c.key, c.flags);
+    TEvent e;
+    ASSERT_TRUE(Platform().WaitEvent(e));
+    EXPECT_EQ(e.Type, c.kind);
+    EXPECT_EQ(e.Key, c.want);
+    EXPECT_EQ(e.Repeat, c.repeat);
+    EXPECT_EQ(e.Form, form);
+}
+
+constexpr LPARAM WasDown = 1L << 30;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Win32Keys,
+    testing::Values(KeyCase{"SpacePressed", WM_KEYDOWN, VK_SPACE, 1, TEvent::Kind::KeyDown, TKey::Space, false},
+                    KeyCase{"SpaceRepeated", WM_KEYDOWN, VK_SPACE, WasDown | 1, TEvent::Kind::KeyDown, TKey::Space, true},
+                    KeyCase{"SpaceReleased", WM_KEYUP, VK_SPACE, WasDown | (1L << 31) | 1, TEvent::Kind::KeyUp,
+                            TKey::Space, false},
+                    KeyCase{"Tab", WM_KEYDOWN, VK_TAB, 1, TEvent::Kind::KeyDown, TKey::Tab, false},
+                    KeyCase{"Enter", WM_KEYDOWN, VK_RETURN, 1, TEvent::Kind::KeyDown, TKey::Enter, false},
+                    KeyCase{"Escape", WM_KEYDOWN, VK_ESCAPE, 1, TEvent::Kind::KeyDown, TKey::Escape, false},
+                    KeyCase{"Letter", WM_KEYDOWN, 'A', 1, TEvent::Kind::KeyDown, TKey::Other, false}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(Win32Text, IsUtf16AtTheBoundary)
+{
+    struct Case {
+        const char* utf8;
+        std::wstring utf16;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"Rand Count : 1000", L"Rand Count : 1000"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x80\x9Cx\xE2\x80\x9D", L"Gr\u00FC\u00DFe \u2013 \u201Cx\u201D"},
+        {"\xF0\x9F\x8E\xB2", L"\U0001F3B2"}, // beyond 16 bits: a surrogate pair
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf16(c.utf8), c.utf16) << c.utf8;
+}
+
+TEST_F(Win32Backend, ErrorBoxIsTheSystemsOwnModalOverTheMainWindow)
+{
+    std::atomic<bool> mainDisabled{false};
+    std::wstring caption, text;
+    HWND main = Handle();
+    std::thread user([&] {
+        // The box belongs to the main thread; this one reads it and says OK.
+        HWND box = nullptr;
+        for (int i = 0; i < 500 && !box; ++i, Sleep(10))
+            box = FindWindowW(L"#32770", L"Skelmira");
+        if (!box)
+            return;
+        wchar_t buffer[256] = L"";
+        GetWindowTextW(box, buffer, 256);
+        caption = buffer;
+        GetDlgItemTextW(box, 0xFFFF, buffer, 256); // the message's static control
+        text = buffer;
+        mainDisabled = !IsWindowEnabled(main);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    app->ShowException(Exception("the plot could not be drawn"));
+    user.join();
+    EXPECT_EQ(caption, L"Skelmira");
+    EXPECT_EQ(text, L"the plot could not be drawn.");
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+TEST_F(Win32Backend, ChangeOfResolutionScalesTheLayout)
+{
+    RECT suggested{300, 200, 300 + 600, 200 + 700};
+    SendMessageW(Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    EXPECT_EQ(form->PixelsPerInch(), 144);
+    EXPECT_EQ(form->Width(), 491); // 327 x 1.5, rounded
+    EXPECT_EQ(form->Height(), 620); // 413 x 1.5, rounded
+    EXPECT_EQ(form->Button2->Width(), 113);
+    EXPECT_EQ(form->Button2->Font().Height, -17);
+    RECT client;
+    GetClientRect(Handle(), &client);
+    EXPECT_EQ(client.right, 491);
+    EXPECT_EQ(client.bottom, 620);
+    POINT origin{0, 0};
+    ClientToScreen(Handle(), &origin);
+    EXPECT_EQ(form->Left(), origin.x);
+    EXPECT_EQ(form->Top(), origin.y);
+}
+
+} // namespace
