@@ -45,3 +45,7 @@ add_dependencies(win32_end_to_end skelmira)
 add_test(NAME windows.end_to_end COMMAND win32_end_to_end)
 set_tests_properties(windows.end_to_end PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
+
+add_test(NAME windows.packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_packages.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(windows.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RUN_SERIAL TRUE
+                                                 ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})

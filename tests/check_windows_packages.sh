@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Windows ZIP and installer, checks what the ZIP holds, then
+# installs under Wine as a user would (silently), checks the program, its
+# licence, its Start-menu entry and its uninstaller, and uninstalls.
+set -euo pipefail
+build=$1
+cd "$build"
+# shellcheck disable=SC1091
+source "$SKELMIRA_WINE_SESSION/env"
+rm -f skelmira-*-win64.zip skelmira-*-win64.exe
+cpack >/dev/null
+status=0
+zip=$(ls skelmira-*-win64.zip)
+contents=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
+want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
+[ "$contents" = "$want" ] || { echo "$zip holds:"; echo "$contents"; echo "not:"; echo "$want"; status=1; }
+
+installer=$(ls skelmira-*-win64.exe)
+folder="$WINEPREFIX/drive_c/Program Files/Skelmira"
+"$WINE" "$installer" /S
+for file in skelmira.exe LICENSE.txt Uninstall.exe; do
+    [ -f "$folder/$file" ] || { echo "$installer did not install $file"; status=1; }
+done
+shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Skelmira/Skelmira.lnk' | head -n 1)
+[ -n "$shortcut" ] || { echo "$installer made no Start-menu entry Skelmira/Skelmira.lnk"; status=1; }
+
+# The uninstaller copies itself away and goes on alone: wait for it.
+"$WINE" "$folder/Uninstall.exe" /S
+for _ in $(seq 100); do [ -e "$folder/skelmira.exe" ] || break; sleep 0.1; done
+[ ! -e "$folder/skelmira.exe" ] || { echo "the uninstaller left skelmira.exe"; status=1; }
+[ -z "$shortcut" ] || [ ! -e "$shortcut" ] || { echo "the uninstaller left the Start-menu entry"; status=1; }
+[ $status -eq 0 ] && echo "$zip: $(wc -l <<<"$contents") files; $installer installs, adds its Start-menu entry and uninstalls"
+exit $status
