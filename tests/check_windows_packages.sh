@@ -15,6 +15,12 @@ contents=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
 want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
 [ "$contents" = "$want" ] || { echo "$zip holds:"; echo "$contents"; echo "not:"; echo "$want"; status=1; }
 
+# Nothing to install beside it: only DLLs every Windows has.
+dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" | sed -n 's/.*DLL Name: //p' | sort)
+rm -rf "${zip%.zip}"
+[ "$(tr 'a-z' 'A-Z' <<<"$dlls" | sort | tr '\n' ' ')" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL " ] ||
+    { echo "skelmira.exe loads more than the system's DLLs:"; echo "$dlls"; status=1; }
+
 installer=$(ls skelmira-*-win64.exe)
 folder="$WINEPREFIX/drive_c/Program Files/Skelmira"
 "$WINE" "$installer" /S
