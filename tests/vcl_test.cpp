@@ -285,6 +285,33 @@ TEST(Layout, ScalesToTheScreenResolution)
     EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), 10);
 }
 
+TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    TEvent moved = MakeEvent(TEvent::Kind::DpiChanged, form);
+    moved.PixelsPerInch = 192;
+    moved.X = 700;
+    moved.Y = 80;
+    MemoryPlatform::Of(*app).Push(moved);
+    MemoryPlatform::Of(*app).Call([&] {
+        // As at start on a screen of 192 pixels an inch, where the platform put it.
+        EXPECT_EQ(form->PixelsPerInch(), 192);
+        EXPECT_EQ(form->BoundsRect(), (TRect{700, 80, 1100, 320}));
+        EXPECT_EQ(form->Button1->BoundsRect(), (TRect{20, 20, 140, 60}));
+        EXPECT_EQ(form->Font().Height, -22);
+        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Bounds, form->BoundsRect());
+    });
+    moved.PixelsPerInch = 96;
+    moved.X = 30;
+    MemoryPlatform::Of(*app).Push(moved);
+    app->Run();
+    // And back, to the designed sizes.
+    EXPECT_EQ(form->BoundsRect(), (TRect{30, 80, 230, 200}));
+    EXPECT_EQ(form->Button1->BoundsRect(), (TRect{10, 10, 70, 30}));
+    EXPECT_EQ(form->Font().Height, -11);
+}
+
 TEST(LabelSize, FitsTheCaptionAndKeepsTheRightEdgeWhenRightJustified)
 {
     auto app = MakeApplication();
