@@ -45,6 +45,9 @@ add_dependencies(win32_end_to_end skelmira)
 add_test(NAME windows.end_to_end COMMAND win32_end_to_end)
 set_tests_properties(windows.end_to_end PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
+# Both put the main window at its designed place on the one screen, and the
+# end-to-end test reads the screen there: one at a time.
+set_tests_properties(windows.win32_test windows.end_to_end PROPERTIES RESOURCE_LOCK wine_screen)
 
 add_test(NAME windows.packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_packages.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(windows.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RUN_SERIAL TRUE
