@@ -16,9 +16,10 @@ want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
 [ "$contents" = "$want" ] || { echo "$zip holds:"; echo "$contents"; echo "not:"; echo "$want"; status=1; }
 
 # Nothing to install beside it: only DLLs every Windows has.
-dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" | sed -n 's/.*DLL Name: //p' | sort)
+dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" |
+    sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | paste -sd ' ')
 rm -rf "${zip%.zip}"
-[ "$(tr 'a-z' 'A-Z' <<<"$dlls" | sort | tr '\n' ' ')" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL " ] ||
+[ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" ] ||
     { echo "skelmira.exe loads more than the system's DLLs:"; echo "$dlls"; status=1; }
 
 installer=$(ls skelmira-*-win64.exe)
