@@ -31,9 +31,13 @@ done
 shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Skelmira/Skelmira.lnk' | head -n 1)
 [ -n "$shortcut" ] || { echo "$installer made no Start-menu entry Skelmira/Skelmira.lnk"; status=1; }
 
-# The uninstaller copies itself away and goes on alone: wait for it.
+# The uninstaller copies itself away and goes on alone: wait until its last
+# step, removing the Start-menu folder, is done (a busy machine is slow here).
 "$WINE" "$folder/Uninstall.exe" /S
-for _ in $(seq 100); do [ -e "$folder/skelmira.exe" ] || break; sleep 0.1; done
+leftovers() {
+    [ -e "$folder/skelmira.exe" ] || { [ -n "$shortcut" ] && [ -e "$(dirname "$shortcut")" ]; }
+}
+for _ in $(seq 300); do leftovers || break; sleep 0.1; done
 [ ! -e "$folder/skelmira.exe" ] || { echo "the uninstaller left skelmira.exe"; status=1; }
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || { echo "the uninstaller left the Start-menu entry"; status=1; }
 [ $status -eq 0 ] && echo "$zip: $(wc -l <<<"$contents") files; $installer installs, adds its Start-menu entry and uninstalls"
