@@ -18,10 +18,13 @@ for path in ./usr/bin/skelmira ./usr/share/applications/skelmira.desktop ./usr/s
     ./usr/share/man/man1/skelmira.1.gz ./usr/share/doc/skelmira/changelog.gz ./usr/share/doc/skelmira/copyright; do
     grep -qxF "$path" <<<"$contents" || { echo "$deb lacks $path"; status=1; }
 done
-# Nothing of the tests, benchmarks or headers goes in.
-extra=$(grep -vE '/$|^\./usr/(bin/skelmira|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
+# The accessibility bridge, in a private folder of the library folder (multiarch on Debian).
+grep -qE '^\./usr/lib/([^/]+/)?skelmira/skelmira-atk\.so$' <<<"$contents" || { echo "$deb lacks the accessibility bridge"; status=1; }
+# Nothing of the tests, benchmarks or headers goes in: the program, its
+# accessibility bridge and what the desktop reads.
+extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-atk\.so|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$deb holds more than the program:"; echo "$extra"; status=1; }
-for library in libx11-6 libxft2 libstdc\\+\\+6 libc6 fonts-liberation; do
+for library in libx11-6 libxft2 libstdc\\+\\+6 libc6 libatk-bridge2.0-0 libatk1.0-0 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }
 done
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"

@@ -13,8 +13,11 @@ TApplication::TApplication(std::unique_ptr<TPlatform> platform)
 
 TApplication::~TApplication()
 {
-    // Forms close their windows as they die, so they go before the platform.
+    // Forms close their windows as they die, so they go before the platform;
+    // the bridge hears of them going, and goes before the platform too.
     DestroyComponents();
+    posted_.clear();
+    accessibility_.reset();
     platform_.reset();
 }
 
@@ -45,20 +48,53 @@ void TApplication::Run()
     }
 }
 
+void TApplication::SetAccessibility(std::unique_ptr<TAccessibility> accessibility)
+{
+    accessibility_ = std::move(accessibility);
+    accessibilityAsked_ = true;
+}
+
 bool TApplication::HandleMessage()
 {
     TPlatform& platform = RequirePlatform();
-    if (!platform.Pending())
-        PaintDamaged();
     TEvent event;
-    if (!platform.WaitEvent(event))
-        return false;
+    if (!posted_.empty()) {
+        event.Call = std::move(posted_.front());
+        posted_.pop_front();
+    } else {
+        if (!platform.Pending()) {
+            PaintDamaged();
+            StartAccessibility();
+        }
+        if (!platform.WaitEvent(event))
+            return false;
+    }
     try {
         Dispatch(event);
     } catch (const std::exception& e) {
         ShowException(e);
     }
     return true;
+}
+
+void TApplication::StartAccessibility()
+{
+    // After the first paint, so that the window shows as soon as it would without it.
+    if (accessibilityAsked_)
+        return;
+    const auto& owned = Components();
+    if (std::none_of(owned.begin(), owned.end(), [](TComponent* c) {
+            auto* form = dynamic_cast<TForm*>(c);
+            return form && form->Showing();
+        }))
+        return;
+    accessibilityAsked_ = true;
+    try {
+        accessibility_ = CreateAccessibility(*this);
+    } catch (const std::exception& e) {
+        // The program works as well without it; say why it is not there.
+        std::fprintf(stderr, "%s: no accessibility: %s\n", title_.empty() ? "error" : title_.c_str(), e.what());
+    }
 }
 
 void TApplication::Dispatch(const TEvent& event)

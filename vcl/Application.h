@@ -2,12 +2,15 @@
 // error box for exceptions that escape a handler.
 #pragma once
 
+#include "Accessibility.h"
 #include "Component.h"
 #include "Exception.h"
 #include "Form.h"
 #include "Graphics.h"
 #include "Platform.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 class TApplication : public TComponent {
@@ -49,11 +52,20 @@ public:
     TForm* MainForm() const { return mainForm_; }
     TForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
 
+    // The accessibility bridge, started once a window is painted; nullptr
+    // before that, and where there is none.
+    TAccessibility* Accessibility() const { return accessibility_.get(); }
+    // Uses the given bridge instead of starting one (tests pass their own).
+    void SetAccessibility(std::unique_ptr<TAccessibility> accessibility);
+    // Runs call from the loop at its next turn: work asked for outside any
+    // event (an assistive technology pressing a button) runs as events do.
+    void Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+
     // Shows the main form and handles events until Terminate, or until the
     // platform has no more events to give.
     void Run();
-    // Paints what is damaged if nothing is waiting, then handles one event.
-    // False when the platform has no more events.
+    // Runs one posted call, or paints what is damaged if nothing is waiting
+    // and then handles one event. False when the platform has no more events.
     bool HandleMessage();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
@@ -70,10 +82,14 @@ private:
     void Created(TForm& form);
     void Dispatch(const TEvent& event);
     void PaintDamaged();
+    void StartAccessibility();
 
     std::unique_ptr<TPlatform> platform_;
     std::string title_;
     TIconSource icon_;
+    std::unique_ptr<TAccessibility> accessibility_;
+    bool accessibilityAsked_ = false;
+    std::deque<std::function<void()>> posted_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> modalForms_;
     bool terminated_ = false;

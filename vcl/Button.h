@@ -17,6 +17,7 @@ public:
     void KeyUp(TKey key) override;
     void CancelMode() override;
     bool LookChanged() const override { return down_ != paintedDown_; }
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::PushButton; }
 
 protected:
     void Paint(TPainter& painter) override;

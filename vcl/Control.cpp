@@ -1,6 +1,7 @@
 // Parent links, bounds, painting order and hit testing for every control.
 #include "Control.h"
 
+#include "Application.h"
 #include "Form.h"
 
 #include <algorithm>
@@ -84,8 +85,27 @@ void TControl::SetCaption(const std::string& caption)
 {
     if (caption == caption_)
         return;
+    TAccessibility* accessibility = Accessibility();
+    std::string oldName = accessibility ? AccessibleName() : std::string();
     caption_ = caption;
     CaptionChanged();
+    if (accessibility)
+        AccessibleNameChanged(oldName);
+}
+
+void TControl::SetHint(const std::string& hint)
+{
+    TAccessibility* accessibility = Accessibility();
+    std::string oldName = accessibility ? AccessibleName() : std::string();
+    hint_ = hint;
+    if (accessibility)
+        AccessibleNameChanged(oldName);
+}
+
+void TControl::AccessibleNameChanged(const std::string& old)
+{
+    if (TAccessibility* accessibility = Accessibility(); accessibility && AccessibleName() != old)
+        accessibility->NameChanged(*this, old);
 }
 
 void TControl::SetColor(TColor color)
@@ -115,6 +135,8 @@ void TControl::SetVisible(bool v)
     if (!v)
         InputLost();
     VisibleChanged();
+    if (TAccessibility* accessibility = Accessibility())
+        accessibility->StateChanged(*this);
 }
 
 void TControl::SetEnabled(bool v)
@@ -125,6 +147,8 @@ void TControl::SetEnabled(bool v)
     Invalidate();
     if (!v)
         InputLost();
+    if (TAccessibility* accessibility = Accessibility())
+        accessibility->StateChanged(*this);
 }
 
 void TControl::InputLost()
@@ -231,4 +255,10 @@ const TTextMetrics* TControl::Metrics()
 {
     TForm* form = Form();
     return form ? form->TextMetrics() : nullptr;
+}
+
+TAccessibility* TControl::Accessibility()
+{
+    TForm* form = Form();
+    return form ? form->Application().Accessibility() : nullptr;
 }

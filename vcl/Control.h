@@ -1,6 +1,7 @@
 // Controls: components with a parent, bounds, a caption and a look.
 #pragma once
 
+#include "Accessibility.h"
 #include "Component.h"
 #include "Painter.h"
 #include "Platform.h"
@@ -56,6 +57,13 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v) { tabStop_ = v; }
 
+    // A short description of what the control shows (for a control without a caption).
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+    // How assistive technologies know this control.
+    virtual TAccessibleRole AccessibleRole() const { return TAccessibleRole::Unknown; }
+    virtual std::string AccessibleName() const { return caption_; }
+
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
 
@@ -106,6 +114,10 @@ protected:
     virtual void CaptionChanged() { Invalidate(); }
     virtual void VisibleChanged() {}
     const TTextMetrics* Metrics();
+    // The accessibility bridge to tell of changes, when one runs.
+    TAccessibility* Accessibility();
+    // Tells the bridge when what AccessibleName gives has changed from old.
+    void AccessibleNameChanged(const std::string& old);
 
 private:
     void LeaveParent();
@@ -116,6 +128,7 @@ private:
     std::vector<TControl*> controls_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::string caption_;
+    std::string hint_;
     TColor color_ = clBtnFace;
     TFont font_;
     bool parentFont_ = true;

@@ -30,6 +30,7 @@ TErrorBox::TErrorBox(TComponent* application, const std::string& caption, const 
     : TForm(application)
 {
     SetCaption(caption);
+    SetHint(text); // what a screen reader says of the box as it appears
     SetBorderStyle(TBorderStyle::Dialog);
     const TTextMetrics& metrics = *TextMetrics();
     const int margin = 16, iconSize = 32, buttonWidth = 75, buttonHeight = 23;
@@ -38,6 +39,7 @@ TErrorBox::TErrorBox(TComponent* application, const std::string& caption, const 
     Icon->SetParent(this);
     Icon->SetBounds(margin, margin, iconSize, iconSize);
     Icon->Picture()->SetBitmap(std::make_unique<TBitmap>(StopIcon(iconSize, Color())));
+    Icon->SetHint("Error");
 
     Text = new TLabel(this);
     Text->SetParent(this);

@@ -11,6 +11,7 @@ class TErrorBox : public TForm {
 public:
     TErrorBox(TComponent* application, const std::string& caption, const std::string& text);
     const char* ClassName() const override { return "TErrorBox"; }
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Alert; }
 
     TLabel* Text = nullptr;
     TButton* OkButton = nullptr;

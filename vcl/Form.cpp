@@ -29,6 +29,8 @@ TForm::~TForm()
     // The controls ask their form to forget them as they die: let them while
     // this is still a form.
     DestroyComponents();
+    if (TAccessibility* accessibility = application_.Accessibility())
+        accessibility->FormDestroyed(*this);
     window_.reset();
 }
 
@@ -48,9 +50,12 @@ void TForm::VisibleChanged()
 {
     if (Loading())
         return;
+    TAccessibility* accessibility = application_.Accessibility();
     if (!Visible()) {
         if (window_)
             window_->Hide();
+        if (accessibility)
+            accessibility->FormHidden(*this);
         return;
     }
     if (!window_) {
@@ -59,6 +64,8 @@ void TForm::VisibleChanged()
     }
     window_->Show();
     Invalidate();
+    if (accessibility)
+        accessibility->FormShown(*this);
     if (!ActiveControl())
         SetActiveControl(NextFocusable(nullptr, false));
 }
@@ -164,6 +171,8 @@ void TForm::SetActiveControl(TControl* control)
     }
     if (control)
         control->FocusChanged();
+    if (TAccessibility* accessibility = application_.Accessibility())
+        accessibility->FocusChanged(*this, old, control);
 }
 
 std::vector<TControl*> TForm::TabOrderList()
@@ -273,6 +282,8 @@ void TForm::HandleEvent(const TEvent& event)
         configuring_ = true;
         SetBounds(event.X, event.Y, event.Width, event.Height);
         configuring_ = false;
+        if (TAccessibility* accessibility = application_.Accessibility())
+            accessibility->BoundsChanged(*this);
         break;
     case TEvent::Kind::DpiChanged:
         // The layout is scaled as it is for a screen of that resolution at
@@ -282,6 +293,8 @@ void TForm::HandleEvent(const TEvent& event)
             pixelsPerInch_ = event.PixelsPerInch;
         }
         SetBounds(event.X, event.Y, Width(), Height());
+        if (TAccessibility* accessibility = application_.Accessibility())
+            accessibility->BoundsChanged(*this);
         break;
     case TEvent::Kind::Close:
     case TEvent::Kind::Destroyed: // gone from outside: as good as closed
@@ -299,6 +312,8 @@ void TForm::ControlDying(TControl* control)
         activeControl_ = nullptr;
     if (capture_ == control)
         capture_ = nullptr;
+    if (TAccessibility* accessibility = application_.Accessibility())
+        accessibility->ControlDestroyed(*control);
 }
 
 void TForm::LookPending(TControl* control)

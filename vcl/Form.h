@@ -23,6 +23,7 @@ public:
     ~TForm() override;
 
     TForm* Form() override { return this; }
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Frame; }
     TApplication& Application() const { return application_; }
     const TTextMetrics* TextMetrics() const;
 

@@ -17,6 +17,9 @@ public:
     // The scaled layout shows the same bitmap larger: its size stays as designed.
     void ScaleBy(int num, int den) override;
     void SetBounds(int left, int top, int width, int height) override;
+    // A picture has no caption: its hint says what it shows.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Image; }
+    std::string AccessibleName() const override { return Hint(); }
 
 protected:
     void Paint(TPainter& painter) override;

@@ -14,6 +14,7 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v);
     void Loaded() override;
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Label; }
 
 protected:
     void Paint(TPainter& painter) override;

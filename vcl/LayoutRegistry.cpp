@@ -127,6 +127,7 @@ const Property properties[] = {
     {"Left", On<TControl, SETTER(TControl, c.SetLeft(Coordinate(v)))>},
     {"Top", On<TControl, SETTER(TControl, c.SetTop(Coordinate(v)))>},
     {"Caption", On<TControl, SETTER(TControl, c.SetCaption(String(v)))>},
+    {"Hint", On<TControl, SETTER(TControl, c.SetHint(String(v)))>},
     {"Color", On<TControl, SETTER(TControl, c.SetColor(Color(v)))>},
     {"Visible", On<TControl, SETTER(TControl, c.SetVisible(Bool(v)))>},
     {"Enabled", On<TControl, SETTER(TControl, c.SetEnabled(Bool(v)))>},

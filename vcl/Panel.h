@@ -17,6 +17,7 @@ public:
     void SetBevelWidth(int v);
     // The area inside the bevels.
     TRect InteriorRect() const;
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
 
 protected:
     void Paint(TPainter& painter) override;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm;
 
@@ -55,6 +56,26 @@ public:
     virtual void EndPaint() = 0;
 };
 
+// A file descriptor the message loop's one blocking wait also watches, with
+// poll(2)'s event flags.
+struct TWaitHandle {
+    int Fd = -1;
+    short Events = 0;
+    short Revents = 0;
+};
+
+// Work besides the window system's that the message loop serves in its one
+// blocking wait (an accessibility bus): nothing polls.
+class TWaitSource {
+public:
+    virtual ~TWaitSource() = default;
+    // Adds the handles to wait on, and lowers timeoutMs (-1: none) to when
+    // the source must run even if none of them is ready.
+    virtual void Prepare(std::vector<TWaitHandle>& handles, int& timeoutMs) = 0;
+    // After the wait, with the handles as Prepare added them and what was found.
+    virtual void Dispatch(const std::vector<TWaitHandle>& handles) = 0;
+};
+
 class TPlatform : public TTextMetrics {
 public:
     // The window for form, at its bounds, with its caption, border and owner.
@@ -76,6 +97,10 @@ public:
     {
         return false;
     }
+    // Serves source in WaitEvent from now on (nullptr: stops); WaitEvent
+    // returns an empty Call after each turn of it, so posted work runs. False
+    // when this platform's wait cannot serve one.
+    virtual bool SetWaitSource(TWaitSource* /*source*/) { return false; }
 };
 
 // Opens the platform; throws Exception when it cannot (no display).

@@ -13,6 +13,9 @@ public:
     void SetSimpleText(const std::string& text);
     bool SizeGrip() const { return sizeGrip_; }
     void SetSizeGrip(bool v);
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::StatusBar; }
+    // What the bar shows.
+    std::string AccessibleName() const override { return simplePanel_ ? simpleText_ : Caption(); }
 
 protected:
     void Paint(TPainter& painter) override;

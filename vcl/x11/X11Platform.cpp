@@ -21,6 +21,7 @@
 #include <set>
 #include <tuple>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -257,6 +258,12 @@ bool X11Platform::Pending()
 bool X11Platform::WaitEvent(TEvent& event)
 {
     for (;;) {
+        // XPending also sends what is buffered, before the wait.
+        if (waitSource_ && XPending(display_) == 0) {
+            ServeWaitSource();
+            event = TEvent{};
+            return true;
+        }
         XEvent x;
         XNextEvent(display_, &x);
         auto it = windows_.end();
@@ -275,6 +282,31 @@ bool X11Platform::WaitEvent(TEvent& event)
             return true;
         }
     }
+}
+
+bool X11Platform::SetWaitSource(TWaitSource* source)
+{
+    waitSource_ = source;
+    return true;
+}
+
+void X11Platform::ServeWaitSource()
+{
+    waitHandles_.clear();
+    waitHandles_.push_back({ConnectionNumber(display_), POLLIN, 0});
+    int timeout = -1;
+    waitSource_->Prepare(waitHandles_, timeout);
+    std::vector<pollfd> fds;
+    fds.reserve(waitHandles_.size());
+    for (const TWaitHandle& h : waitHandles_)
+        fds.push_back({h.Fd, h.Events, 0});
+    while (poll(fds.data(), fds.size(), timeout) < 0 && errno == EINTR) {
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        waitHandles_[i].Revents = fds[i].revents;
+    // The source sees only its own handles; the connection is read by XPending.
+    waitHandles_.erase(waitHandles_.begin());
+    waitSource_->Dispatch(waitHandles_);
 }
 
 bool X11Platform::OnButton(XEvent& x, TEvent& e)

@@ -30,6 +30,7 @@ public:
     bool WaitEvent(TEvent& event) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
+    bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
 
@@ -60,6 +61,8 @@ private:
     // True for a KeyRelease that autorepeat sent, on a server that cannot be
     // asked to stop sending them: the press that follows it has its time.
     bool IsRepeatRelease(const XKeyEvent& release);
+    // One wait on the connection and the wait source together, then the source's turn.
+    void ServeWaitSource();
     using HandlerTable = std::array<Handler, LASTEvent>;
     static const HandlerTable handlers;
 
@@ -72,5 +75,7 @@ private:
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
     std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;
+    TWaitSource* waitSource_ = nullptr;
+    std::vector<TWaitHandle> waitHandles_;
     mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
 };

@@ -1,0 +1,36 @@
+// What the layer tells an accessibility bridge (screen readers, automation)
+// about its forms and controls. A bridge reads the controls themselves for
+// the rest: their names, roles, states and places.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TApplication;
+class TControl;
+class TForm;
+
+// What a control is, as assistive technologies name it.
+enum class TAccessibleRole { Frame, Dialog, Alert, PushButton, Label, Panel, Image, StatusBar, Unknown };
+
+class TAccessibility {
+public:
+    virtual ~TAccessibility() = default;
+    virtual void FormShown(TForm& form) = 0;
+    virtual void FormHidden(TForm& form) = 0;
+    // The form is about to go, after its controls.
+    virtual void FormDestroyed(TForm& form) = 0;
+    virtual void ControlDestroyed(TControl& control) = 0;
+    // The control's accessible name was oldName (a caption, a status text).
+    virtual void NameChanged(TControl& control, const std::string& oldName) = 0;
+    // Enabled or visible changed.
+    virtual void StateChanged(TControl& control) = 0;
+    // The form's active control is now focused (nullptr: none); it was old.
+    virtual void FocusChanged(TForm& form, TControl* old, TControl* focused) = 0;
+    // The form's window moved or changed size on the screen.
+    virtual void BoundsChanged(TForm& form) = 0;
+};
+
+// The bridge this program is linked with, started once the first window is
+// painted; nullptr where there is none, or no one to tell (no bus).
+std::unique_ptr<TAccessibility> CreateAccessibility(TApplication& application);

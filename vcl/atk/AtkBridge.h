@@ -1,0 +1,54 @@
+// The accessibility bridge on ATK and the AT-SPI bridge: an accessible object
+// for the application and for each form and control it is asked about, kept
+// up to date by what the layer tells it, and served from the message loop.
+#pragma once
+
+#include "Accessibility.h"
+#include "GLibWaitSource.h"
+
+#include <atk/atk.h>
+
+#include <map>
+#include <vector>
+
+class TAtkBridge : public TAccessibility {
+public:
+    explicit TAtkBridge(TApplication& application);
+    ~TAtkBridge() override;
+    TAtkBridge(const TAtkBridge&) = delete;
+    TAtkBridge& operator=(const TAtkBridge&) = delete;
+
+    // Joins the accessibility bus; false when there is none to join.
+    bool Start();
+
+    void FormShown(TForm& form) override;
+    void FormHidden(TForm& form) override;
+    void FormDestroyed(TForm& form) override;
+    void ControlDestroyed(TControl& control) override;
+    void NameChanged(TControl& control, const std::string& oldName) override;
+    void StateChanged(TControl& control) override;
+    void FocusChanged(TForm& form, TControl* old, TControl* focused) override;
+    void BoundsChanged(TForm& form) override;
+
+    // What the accessible objects ask of the bridge.
+    TApplication& Application() const { return application_; }
+    AtkObject* Root() const { return root_; }
+    // The forms on screen, in the order they were shown: the root's children.
+    const std::vector<TForm*>& Toplevels() const { return toplevels_; }
+    // control's accessible object, made on first use; the bridge holds it.
+    AtkObject* Wrap(TControl& control);
+    // The form that has the user's attention: the modal one, else the main one.
+    TForm* ActiveForm() const;
+
+private:
+    // Drops control's object: it reports itself defunct to whoever holds it.
+    void Forget(TControl& control);
+    AtkObject* Find(TControl& control) const;
+
+    TApplication& application_;
+    TGLibWaitSource waitSource_;
+    AtkObject* root_ = nullptr;
+    std::vector<TForm*> toplevels_;
+    std::map<TControl*, AtkObject*> objects_;
+    bool started_ = false;
+};
