@@ -12,7 +12,13 @@ struct Listener {
     guint Signal;
     gulong Hook;
 };
-std::map<guint, Listener> listeners;
+// Never destroyed: the application, which takes the bridge down, may itself
+// be destroyed at exit after this module's statics would have been.
+std::map<guint, Listener>& Listeners()
+{
+    static auto* listeners = new std::map<guint, Listener>;
+    return *listeners;
+}
 guint lastListener = 0;
 
 AtkObject* Root()
@@ -47,7 +53,7 @@ guint AddGlobalListener(GSignalEmissionHook listener, const gchar* eventType)
         if (signal) {
             gulong hook = g_signal_add_emission_hook(signal, 0, listener, g_strdup(eventType), g_free);
             id = ++lastListener;
-            listeners[id] = {signal, hook};
+            Listeners()[id] = {signal, hook};
         }
     }
     g_strfreev(parts);
@@ -56,11 +62,11 @@ guint AddGlobalListener(GSignalEmissionHook listener, const gchar* eventType)
 
 void RemoveGlobalListener(guint id)
 {
-    auto it = listeners.find(id);
-    if (it == listeners.end())
+    auto it = Listeners().find(id);
+    if (it == Listeners().end())
         return;
     g_signal_remove_emission_hook(it->second.Signal, it->second.Hook);
-    listeners.erase(it);
+    Listeners().erase(it);
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+"""Skelmira as a screen reader or an automation tool sees it, through AT-SPI.
+
+Run with the system's Python (pyatspi is Debian's python3-pyatspi) inside
+accessibility_session.sh, which gives each run its own X server, session bus
+and accessibility bus:
+    accessibility_test.py SKELMIRA DEMO [unittest arguments]
+DEMO is the layer's small test form, whose "Fail" button opens the error box.
+"""
+import ctypes
+import ctypes.util
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError:
+    print("Skipped")
+    print("pyatspi is not installed for this Python (python3-pyatspi)")
+    sys.exit(77)
+
+SKELMIRA, DEMO = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+
+# The main window as designed: each control's role, name and place in the client area.
+TREE = [
+    ("frame", "Skelmira", (0, 0, 327, 413)),
+    ("label", "Random Number Generator Distribution", None),
+    ("label", "[Plot of r(n), r(n+1)]", None),
+    ("label", "Public domain: free of copyright", None),
+    ("push button", "Clear", (12, 48, 75, 17)),
+    ("panel", "", (12, 68, 304, 304)),
+    ("image", "Plot of r(n), r(n+1)", (14, 70, 300, 300)),
+    ("push button", "1000 x Rand", (240, 48, 75, 17)),
+    ("label", "[300 x 300 Grid]", None),
+    ("label", "Rand Count: 0", None),
+    ("status bar", "Skelmira - a 64-bit generator, plotted in pairs", (0, 394, 327, 19)),
+]
+PLOT = (14, 70, 300, 300)
+
+
+def pump(until, seconds=5.0):
+    """Serves this client's bus until until() is true; its last value."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        value = until()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.01)
+
+
+def application(name):
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                return app
+        return None
+    return pump(find, 10)
+
+
+def walk(accessible):
+    yield accessible
+    for child in accessible:
+        yield from walk(child)
+
+
+def states(accessible):
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def extents(accessible):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def window_geometry(title):
+    """The client area's place on screen, as the X server has it."""
+    out = subprocess.run(["xwininfo", "-name", title], capture_output=True, text=True, check=True).stdout
+    field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+
+def black_pixels(title, rect):
+    """Black pixels in rect of the window's client area (read from the server, as xwd writes it)."""
+    data = subprocess.run(["xwd", "-silent", "-name", title], capture_output=True, check=True).stdout
+    header = struct.unpack(">25I", data[:100])
+    size, byte_order, bits, line, ncolors = header[0], header[7], header[11], header[12], header[19]
+    assert bits == 32, "a 24-bit screen in 32-bit pixels"
+    pixels = data[size + 12 * ncolors:]
+    order = "<I" if byte_order == 0 else ">I"
+    x0, y0, w, h = rect
+    return sum(
+        1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+        if struct.unpack_from(order, pixels, y * line + 4 * x)[0] & 0xFFFFFF == 0)
+
+
+def close_window(title):
+    """Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW)."""
+    out = subprocess.run(["xwininfo", "-name", title], capture_output=True, text=True, check=True).stdout
+    window = int(re.search(r"Window id: (0x[0-9a-f]+)", out).group(1), 16)
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    display = x11.XOpenDisplay(None)
+    event = ClientMessage(type=33, window=window, format=32,  # 33: ClientMessage
+                          message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XCloseDisplay(display)
+
+
+class Program:
+    def __init__(self, path, title, env=None):
+        self.title = title
+        self.process = subprocess.Popen([path], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def wait_for_window(self):
+        deadline = time.monotonic() + 10
+        while subprocess.run(["xwininfo", "-name", self.title], capture_output=True).returncode != 0:
+            assert time.monotonic() < deadline, self.title + " shows no window"
+            time.sleep(0.02)
+
+    def close(self):
+        """Closes the window as a user would; the exit code, stdout and stderr."""
+        close_window(self.title)
+        out, err = self.process.communicate(timeout=10)
+        return self.process.returncode, out, err
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.communicate(timeout=10)
+
+
+class EventLog:
+    def __init__(self, *names):
+        self.events = []
+        self.names = names
+        pyatspi.Registry.registerEventListener(self.heard, *names)
+
+    def heard(self, event):
+        self.events.append((event.type, event.source.name, event.source.getRoleName(), event.detail1, event.any_data))
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.heard, *self.names)
+
+
+class SkelmiraOnTheBus(unittest.TestCase):
+    def setUp(self):
+        self.program = Program(SKELMIRA, "Skelmira")
+        self.app = application("Skelmira")
+        self.assertIsNotNone(self.app, "no application named Skelmira on the accessibility bus")
+        self.frame = self.app[0]
+
+    def tearDown(self):
+        # It leaves the bus as cleanly as it works without one.
+        try:
+            self.assertEqual(self.program.close(), (0, "", ""))
+        finally:
+            self.program.stop()
+
+    def find(self, role, name):
+        for accessible in walk(self.frame):
+            if accessible.getRoleName() == role and accessible.name == name:
+                return accessible
+        self.fail("no %s named %r" % (role, name))
+
+    def test_tree_has_every_control_with_its_role_and_name(self):
+        self.assertEqual(self.app.childCount, 1)
+        self.assertEqual(self.app.getRoleName(), "application")
+        self.assertEqual([(a.getRoleName(), a.name) for a in walk(self.frame)], [(r, n) for r, n, _ in TREE])
+        for accessible in walk(self.frame):
+            parent = accessible.parent
+            self.assertEqual(parent[accessible.getIndexInParent()], accessible, accessible.name)
+            self.assertTrue({"enabled", "sensitive", "visible", "showing"} <= states(accessible), accessible.name)
+        self.assertIn("active", states(self.frame))
+        self.assertEqual(self.find("push button", "Clear").queryAction().getName(0), "click")
+
+    def test_extents_are_the_window_and_follow_it_when_it_moves(self):
+        self.program.wait_for_window()
+        for place in [None, (100, 50)]:
+            if place:
+                subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "windowmove", str(place[0]), str(place[1])],
+                               check=True)
+                pump(lambda: extents(self.frame)[:2] == place)
+            x, y, w, h = window_geometry("Skelmira")
+            self.assertEqual((w, h), (327, 413))
+            for role, name, rect in TREE:
+                if rect:
+                    want = (x + rect[0], y + rect[1], rect[2], rect[3])
+                    self.assertEqual(extents(self.find(role, name)), want, "%s %r at %s" % (role, name, place))
+
+    def test_click_action_plots_and_the_count_is_announced(self):
+        self.program.wait_for_window()
+        count = self.find("label", "Rand Count: 0")
+        log = EventLog("object:property-change:accessible-name", "object:text-changed")
+        self.assertEqual(black_pixels("Skelmira", PLOT), 0)
+        self.assertTrue(self.find("push button", "1000 x Rand").queryAction().doAction(0))
+        self.assertTrue(pump(lambda: count.name == "Rand Count : 1000"), count.name)
+        self.assertTrue(pump(lambda: ("object:property-change:accessible-name", "Rand Count : 1000", "label", 0,
+                                      "Rand Count : 1000") in log.events), log.events)
+        self.assertTrue(pump(lambda: any(e[0] == "object:text-changed:insert" for e in log.events)), log.events)
+        self.assertEqual(count.queryText().getText(0, -1), "Rand Count : 1000")
+        self.assertTrue(pump(lambda: black_pixels("Skelmira", PLOT) > 0))
+        self.assertLessEqual(black_pixels("Skelmira", PLOT), 1000)
+        log.close()
+
+    def test_tab_moves_the_focused_state_and_says_so(self):
+        self.program.wait_for_window()
+        clear, rand = self.find("push button", "Clear"), self.find("push button", "1000 x Rand")
+        self.assertIn("focused", states(clear))
+        log = EventLog("object:state-changed:focused", "focus")
+        for key, gains, loses in [("Tab", rand, clear), ("shift+Tab", clear, rand)]:
+            subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "windowfocus", "--sync", "key", key], check=True)
+            self.assertTrue(pump(lambda: "focused" in states(gains)), key)
+            self.assertNotIn("focused", states(loses), key)
+            self.assertTrue(pump(lambda: ("object:state-changed:focused", gains.name, "push button", 1, None)
+                                 in [e[:4] + (None,) for e in log.events]), log.events)
+        log.close()
+
+
+class ErrorBoxOnTheBus(unittest.TestCase):
+    def test_error_box_appears_as_an_alert_with_its_message(self):
+        program = Program(DEMO, "Demo")
+        try:
+            app = application("Demo")
+            self.assertIsNotNone(app)
+            frame = app[0]
+            fail = [a for a in walk(frame) if a.name == "Fail"][0]
+            log = EventLog("window:create", "window:activate")
+            self.assertTrue(fail.queryAction().doAction(0))
+            self.assertTrue(pump(lambda: app.childCount == 2))
+            alert = app[1]
+            self.assertEqual((alert.getRoleName(), alert.name, alert.description),
+                             ("alert", "Demo", "Deliberate failure."))
+            self.assertIn("modal", states(alert))
+            self.assertTrue(pump(lambda: ("window:activate", "Demo", "alert") in [e[:3] for e in log.events]),
+                            log.events)
+            self.assertIn(("label", "Deliberate failure."), [(a.getRoleName(), a.name) for a in walk(alert)])
+            ok = [a for a in walk(alert) if a.name == "OK"][0]
+            self.assertIn("focused", states(ok))
+            # The main window takes no input while the box shows, from a hand or
+            # a tool. (The AT-SPI bridge answers every action at once, before
+            # it is done, so what shows the refusal is that no second box opens.)
+            fail.queryAction().doAction(0)
+            self.assertFalse(pump(lambda: app.childCount != 2, 0.3))
+            ok.queryAction().doAction(0)
+            self.assertTrue(pump(lambda: app.childCount == 1))
+            self.assertFalse(pump(lambda: app.childCount != 1, 0.3), "a refused click ran later")
+            self.assertIn("active", states(frame))
+            log.close()
+            self.assertEqual(program.close(), (0, "", ""))
+        finally:
+            program.stop()
+
+
+class WithoutABus(unittest.TestCase):
+    """No session bus, or accessibility turned off: the program starts and
+    plots as before, and loads nothing of the bridge."""
+
+    def test_program_starts_and_plots_without_the_bridge(self):
+        bare = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")}
+        for case, env in [("no session bus", bare), ("NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1"))]:
+            with self.subTest(case):
+                program = Program(SKELMIRA, "Skelmira", env)
+                program.wait_for_window()
+                subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "mousemove", "--window", "%1", "277", "56",
+                                "click", "1"], check=True)
+                deadline = time.monotonic() + 5
+                while black_pixels("Skelmira", PLOT) == 0 and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertGreater(black_pixels("Skelmira", PLOT), 0)
+                with open("/proc/%d/maps" % program.process.pid) as maps:
+                    loaded = maps.read()
+                self.assertNotIn("skelmira-atk", loaded)
+                self.assertNotIn("libglib", loaded)
+                try:
+                    self.assertEqual(program.close(), (0, "", ""))
+                finally:
+                    program.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
