@@ -237,6 +237,20 @@ class SkelmiraOnTheBus(unittest.TestCase):
         log.close()
 
 
+    def test_idle_program_sleeps_in_one_wait_while_a_client_watches(self):
+        self.program.wait_for_window()
+        list(walk(self.app))  # the client has asked about every object
+        EventLog("object", "focus", "window")
+
+        def wakeups():
+            with open("/proc/%d/status" % self.program.process.pid) as status:
+                return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status.read()).group(1))
+        time.sleep(0.3)
+        before = wakeups()
+        time.sleep(1)
+        self.assertEqual(wakeups() - before, 0, "woke while idle: something polls")
+
+
 class ErrorBoxOnTheBus(unittest.TestCase):
     def test_error_box_appears_as_an_alert_with_its_message(self):
         program = Program(DEMO, "Demo")

@@ -780,6 +780,119 @@ TEST(ErrorBox, AnExceptionInAHandlerIsShownAndTheLoopGoesOn)
     EXPECT_EQ(form->Log, (std::vector<std::string>{"Button1Click(Button1)", "Button1Click(Button1)", "Button2Click"}));
 }
 
+// What an accessibility bridge hears, one line an event.
+struct RecordedAccessibility : TAccessibility {
+    explicit RecordedAccessibility(std::vector<std::string>& log) : Log(log) {}
+    static std::string NameOf(TControl* c) { return c ? c->Name() : "-"; }
+    void FormShown(TForm& form) override { Log.push_back("shown " + form.Caption()); }
+    void FormHidden(TForm& form) override { Log.push_back("hidden " + form.Caption()); }
+    void FormDestroyed(TForm& form) override { Log.push_back("destroyed " + form.Caption()); }
+    // Name only: the control is half gone.
+    void ControlDestroyed(TControl& control) override { Log.push_back("destroyed " + control.Name()); }
+    void NameChanged(TControl& control, const std::string& old) override
+    {
+        Log.push_back("name " + old + " -> " + control.AccessibleName());
+    }
+    void StateChanged(TControl& control) override { Log.push_back("state " + control.Name()); }
+    void FocusChanged(TForm&, TControl* old, TControl* focused) override
+    {
+        Log.push_back("focus " + NameOf(old) + " -> " + NameOf(focused));
+    }
+    void BoundsChanged(TForm& form) override
+    {
+        Log.push_back("bounds " + std::to_string(form.Left()) + "," + std::to_string(form.Top()));
+    }
+    std::vector<std::string>& Log;
+};
+
+struct AccessibilityCase {
+    const char* name;
+    std::function<void(TTestForm&)> change;
+    std::vector<std::string> heard;
+};
+
+class AccessibilityHears : public testing::TestWithParam<AccessibilityCase> {};
+
+TEST_P(AccessibilityHears, WhatChangesAndNothingElse)
+{
+    std::vector<std::string> log; // outlives the application, which tells of its forms going
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    form->Show(); // focus on Button2, first in tab order
+    app->SetAccessibility(std::make_unique<RecordedAccessibility>(log));
+    GetParam().change(*form);
+    EXPECT_EQ(log, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessibility, AccessibilityHears,
+    testing::Values(
+        AccessibilityCase{"ACaption", [](TTestForm& f) { f.Label1->SetCaption("Count: 7"); }, {"name Count: 0 -> Count: 7"}},
+        AccessibilityCase{"TheSameCaption", [](TTestForm& f) { f.Label1->SetCaption("Count: 0"); }, {}},
+        AccessibilityCase{"AnImagesHint", [](TTestForm& f) { f.Image1->SetHint("Plot"); }, {"name  -> Plot"}},
+        AccessibilityCase{"AButtonsHintIsNotItsName", [](TTestForm& f) { f.Button1->SetHint("Adds one"); }, {}},
+        AccessibilityCase{"Tab", [](TTestForm& f) { f.SelectNext(false); }, {"focus Button2 -> Button1"}},
+        AccessibilityCase{"DisablingTheFocusedButton", [](TTestForm& f) { f.Button2->SetEnabled(false); },
+                          {"focus Button2 -> Button1", "state Button2"}},
+        AccessibilityCase{"HidingAPanel", [](TTestForm& f) { f.Panel1->SetVisible(false); }, {"state Panel1"}},
+        AccessibilityCase{"HidingAndShowingTheForm", [](TTestForm& f) { f.Hide(); f.Show(); },
+                          {"hidden Test", "state Form1", "shown Test", "state Form1"}},
+        AccessibilityCase{"AMoveOfTheWindow",
+                          [](TTestForm& f) {
+                              TEvent e = MakeEvent(TEvent::Kind::Configured, &f);
+                              e.X = 300, e.Y = 200, e.Width = f.Width(), e.Height = f.Height();
+                              f.HandleEvent(e);
+                          },
+                          {"bounds 300,200"}},
+        AccessibilityCase{"AControlDestroyed", [](TTestForm& f) { delete f.Label1; }, {"destroyed Label1"}}),
+    [](const testing::TestParamInfo<AccessibilityCase>& info) { return std::string(info.param.name); });
+
+TEST(Accessibility, TheErrorBoxIsShownHiddenAndDestroyedInTurn)
+{
+    std::vector<std::string> log;
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    app->SetAccessibility(std::make_unique<RecordedAccessibility>(log));
+    form->Throw = [] { throw Exception("Broken"); };
+    platform.Click(*form->Button1);
+    platform.Call([&] {
+        TEvent e = MakeEvent(TEvent::Kind::KeyDown, app->ModalForm());
+        e.Key = TKey::Enter;
+        app->ModalForm()->HandleEvent(e);
+    });
+    app->Run();
+    std::vector<std::string> box;
+    for (const std::string& line : log)
+        if (line.rfind("name", 0) != 0 && line.find("Tester") != std::string::npos)
+            box.push_back(line);
+    EXPECT_EQ(box, (std::vector<std::string>{"shown Tester", "hidden Tester", "destroyed Tester"}));
+}
+
+// As events are: a modal loop (the error box) runs what is posted meanwhile.
+TEST(Application, PostedCallsRunInOrderFromTheLoopAndTheirErrorsAreShown)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    std::vector<std::string> order;
+    platform.Call([&] {
+        order.push_back("event");
+        app->Post([&] { order.push_back("first"); });
+        app->Post([&] { throw Exception("Posted"); });
+        app->Post([&] { order.push_back("second"); });
+    });
+    platform.Call([&] {
+        auto* box = dynamic_cast<TErrorBox*>(app->ModalForm());
+        order.push_back(box ? "box " + box->Text->Caption() : "no box");
+        box->ModalResult = TModalResult::Ok;
+    });
+    platform.Call([&] { order.push_back("next event"); });
+    (void)form;
+    app->Run();
+    EXPECT_EQ(order, (std::vector<std::string>{"event", "first", "second", "box Posted.", "next event"}));
+}
+
 struct TBrokenForm : TForm {
     static TBrokenForm** ref;
     static bool sawSelf;
