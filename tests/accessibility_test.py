@@ -165,12 +165,14 @@ class EventLog:
 
 class SkelmiraOnTheBus(unittest.TestCase):
     def setUp(self):
+        self.startup = EventLog("window:activate", "focus")
         self.program = Program(SKELMIRA, "Skelmira")
         self.app = application("Skelmira")
         self.assertIsNotNone(self.app, "no application named Skelmira on the accessibility bus")
         self.frame = self.app[0]
 
     def tearDown(self):
+        self.startup.close()
         # It leaves the bus as cleanly as it works without one.
         try:
             self.assertEqual(self.program.close(), (0, "", ""))
@@ -193,6 +195,11 @@ class SkelmiraOnTheBus(unittest.TestCase):
             self.assertTrue({"enabled", "sensitive", "visible", "showing"} <= states(accessible), accessible.name)
         self.assertIn("active", states(self.frame))
         self.assertEqual(self.find("push button", "Clear").queryAction().getName(0), "click")
+
+    def test_start_is_announced_as_a_window_and_where_the_focus_is(self):
+        heard = lambda: [e[:3] for e in self.startup.events]
+        self.assertTrue(pump(lambda: ("focus:", "Clear", "push button") in heard()), heard())
+        self.assertEqual(heard(), [("window:activate", "Skelmira", "frame"), ("focus:", "Clear", "push button")])
 
     def test_extents_are_the_window_and_follow_it_when_it_moves(self):
         self.program.wait_for_window()

@@ -22,6 +22,8 @@ TAtkBridge::TAtkBridge(TApplication& application) : application_(application)
 
 TAtkBridge::~TAtkBridge()
 {
+    if (announcing_)
+        g_source_remove(announcing_);
     if (started_) {
         atk_bridge_adaptor_cleanup();
         application_.RequirePlatform().SetWaitSource(nullptr);
@@ -49,6 +51,32 @@ bool TAtkBridge::Start()
     return true;
 }
 
+void TAtkBridge::Asked()
+{
+    if (announced_)
+        return;
+    announced_ = true;
+    announcing_ = g_idle_add(
+        [](gpointer self) {
+            static_cast<TAtkBridge*>(self)->Announce();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void TAtkBridge::Announce()
+{
+    announcing_ = 0;
+    // As a screen reader learns of a new window and of where the focus is.
+    for (TForm* form : toplevels_)
+        g_signal_emit_by_name(Wrap(*form), "create");
+    if (TForm* active = ActiveForm(); active && active->Showing()) {
+        g_signal_emit_by_name(Wrap(*active), "activate");
+        if (TControl* focused = active->ActiveControl())
+            FocusChanged(*active, nullptr, focused);
+    }
+}
+
 AtkObject* TAtkBridge::Find(TControl& control) const
 {
     auto it = objects_.find(&control);
@@ -59,8 +87,7 @@ AtkObject* TAtkBridge::Wrap(TControl& control)
 {
     if (AtkObject* object = Find(control))
         return object;
-    AtkObject* parent = control.Parent() ? Wrap(*control.Parent()) : root_;
-    AtkObject* object = NewControlAccessible(*this, control, parent);
+    AtkObject* object = NewControlAccessible(*this, control);
     objects_[&control] = object;
     return object;
 }

@@ -39,8 +39,15 @@ public:
     AtkObject* Wrap(TControl& control);
     // The form that has the user's attention: the modal one, else the main one.
     TForm* ActiveForm() const;
+    // A client is reading the application's windows: the first time, the
+    // windows and the focus are announced (from the loop, once it has its
+    // answer). The windows came before the bridge, and a client that has
+    // not yet read the application drops what it says of them.
+    void Asked();
 
 private:
+    // Tells of the windows on screen and of the focus, once clients can hear it.
+    void Announce();
     // Drops control's object: it reports itself defunct to whoever holds it.
     void Forget(TControl& control);
     AtkObject* Find(TControl& control) const;
@@ -51,4 +58,6 @@ private:
     std::vector<TForm*> toplevels_;
     std::map<TControl*, AtkObject*> objects_;
     bool started_ = false;
+    bool announced_ = false;
+    guint announcing_ = 0; // the idle source that will announce
 };

@@ -79,6 +79,7 @@ TControl* ControlOf(gpointer object)
 gint ApplicationChildren(AtkObject* object)
 {
     auto* self = G_TYPE_CHECK_INSTANCE_CAST(object, sk_application_accessible_get_type(), SkApplicationAccessible);
+    self->bridge->Asked();
     return static_cast<gint>(self->bridge->Toplevels().size());
 }
 
@@ -131,6 +132,16 @@ gint ControlIndexInParent(AtkObject* object)
 }
 
 // The hint, unless it already is the name (an image's).
+// Computed rather than set, so that making an object tells no one anything.
+AtkObject* ControlParent(AtkObject* object)
+{
+    TControl* control = ControlOf(object);
+    if (!control)
+        return nullptr;
+    TAtkBridge* bridge = Data(object)->bridge;
+    return control->Parent() ? bridge->Wrap(*control->Parent()) : bridge->Root();
+}
+
 const gchar* ControlDescription(AtkObject* object)
 {
     TControl* control = ControlOf(object);
@@ -181,6 +192,7 @@ void sk_control_accessible_class_init(SkControlAccessibleClass* klass)
     atk->get_n_children = ControlChildren;
     atk->ref_child = ControlChild;
     atk->get_index_in_parent = ControlIndexInParent;
+    atk->get_parent = ControlParent;
     atk->get_description = ControlDescription;
     atk->ref_state_set = ControlStates;
 }
@@ -410,7 +422,7 @@ AtkObject* NewApplicationAccessible(TAtkBridge& bridge)
     return object;
 }
 
-AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control, AtkObject* parent)
+AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control)
 {
     TAccessibleRole role = control.AccessibleRole();
     auto* self = static_cast<SkControlAccessible*>(g_object_new(TypeFor(role), nullptr));
@@ -419,7 +431,6 @@ AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control, AtkObject
     AtkObject* object = ATK_OBJECT(self);
     atk_object_set_role(object, AtkRoleOf(role));
     atk_object_set_name(object, control.AccessibleName().c_str());
-    atk_object_set_parent(object, parent);
     return object;
 }
 

@@ -10,8 +10,8 @@ class TControl;
 // The application: the root, whose children are the forms on screen.
 AtkObject* NewApplicationAccessible(TAtkBridge& bridge);
 // control's object, of the type its role needs (buttons can be clicked,
-// labels give their text, forms are windows), a child of parent.
-AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control, AtkObject* parent);
+// labels give their text, forms are windows).
+AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control);
 // control is gone: the object answers as defunct from now on.
 void ForgetControl(AtkObject* accessible);
 // Registers the types, so that the interfaces' signals exist before the
