@@ -22,8 +22,9 @@ TAtkBridge::TAtkBridge(TApplication& application) : application_(application)
 
 TAtkBridge::~TAtkBridge()
 {
-    if (announcing_)
-        g_source_remove(announcing_);
+    for (guint source : {announcing_, naming_})
+        if (source)
+            g_source_remove(source);
     if (started_) {
         atk_bridge_adaptor_cleanup();
         application_.RequirePlatform().SetWaitSource(nullptr);
@@ -159,26 +160,49 @@ void TAtkBridge::Forget(TControl& control)
         return;
     AtkObject* object = it->second;
     objects_.erase(it);
+    namesBefore_.erase(&control);
     ForgetControl(object);
     g_object_unref(object);
 }
 
+// Told after the paint that shows it: a client woken by the news would
+// otherwise compete with the window for the processor. Changes within one
+// turn of the loop are told as one.
 void TAtkBridge::NameChanged(TControl& control, const std::string& oldName)
 {
-    AtkObject* object = Find(control);
-    if (!object)
+    if (!Find(control))
         return; // no one has asked about it yet: nothing to tell
-    std::string name = control.AccessibleName();
-    bool text = ATK_IS_TEXT(object);
-    if (text && !oldName.empty())
-        g_signal_emit_by_name(object, "text-remove", 0,
-                              static_cast<gint>(g_utf8_strlen(oldName.c_str(), static_cast<gssize>(oldName.size()))),
-                              oldName.c_str());
-    atk_object_set_name(object, name.c_str());
-    if (text && !name.empty())
-        g_signal_emit_by_name(object, "text-insert", 0,
-                              static_cast<gint>(g_utf8_strlen(name.c_str(), static_cast<gssize>(name.size()))),
-                              name.c_str());
+    namesBefore_.try_emplace(&control, oldName);
+    if (!naming_)
+        naming_ = g_idle_add(
+            [](gpointer self) {
+                static_cast<TAtkBridge*>(self)->TellNames();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+}
+
+void TAtkBridge::TellNames()
+{
+    naming_ = 0;
+    auto changed = std::move(namesBefore_);
+    namesBefore_.clear();
+    for (const auto& [control, oldName] : changed) {
+        AtkObject* object = Find(*control);
+        std::string name = control->AccessibleName();
+        if (!object || name == oldName)
+            continue;
+        bool text = ATK_IS_TEXT(object);
+        if (text && !oldName.empty())
+            g_signal_emit_by_name(object, "text-remove", 0,
+                                  static_cast<gint>(g_utf8_strlen(oldName.c_str(), static_cast<gssize>(oldName.size()))),
+                                  oldName.c_str());
+        atk_object_set_name(object, name.c_str());
+        if (text && !name.empty())
+            g_signal_emit_by_name(object, "text-insert", 0,
+                                  static_cast<gint>(g_utf8_strlen(name.c_str(), static_cast<gssize>(name.size()))),
+                                  name.c_str());
+    }
 }
 
 void TAtkBridge::StateChanged(TControl& control)

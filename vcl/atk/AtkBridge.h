@@ -9,6 +9,7 @@
 #include <atk/atk.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 class TAtkBridge : public TAccessibility {
@@ -48,6 +49,8 @@ public:
 private:
     // Tells of the windows on screen and of the focus, once clients can hear it.
     void Announce();
+    // Tells of the names changed since the last turn of the loop.
+    void TellNames();
     // Drops control's object: it reports itself defunct to whoever holds it.
     void Forget(TControl& control);
     AtkObject* Find(TControl& control) const;
@@ -60,4 +63,6 @@ private:
     bool started_ = false;
     bool announced_ = false;
     guint announcing_ = 0; // the idle source that will announce
+    std::map<TControl*, std::string> namesBefore_; // changed this turn: the name before
+    guint naming_ = 0; // the idle source that will tell them
 };
