@@ -150,6 +150,13 @@ class Program:
             self.process.communicate(timeout=10)
 
 
+# What the tests listen for. A client registers before the program starts, as
+# a screen reader would: an application hears of listeners added later only
+# after a turn of its loop, and drops what they ask for until then.
+EVENTS = ("window", "focus", "object:property-change:accessible-name", "object:text-changed",
+          "object:state-changed:focused")
+
+
 class EventLog:
     def __init__(self, *names):
         self.events = []
@@ -159,20 +166,26 @@ class EventLog:
     def heard(self, event):
         self.events.append((event.type, event.source.name, event.source.getRoleName(), event.detail1, event.any_data))
 
+    def since(self, mark):
+        """Type, source name, role and first detail of each event heard after mark events."""
+        return [e[:4] for e in self.events[mark:]]
+
     def close(self):
         pyatspi.Registry.deregisterEventListener(self.heard, *self.names)
 
 
 class SkelmiraOnTheBus(unittest.TestCase):
     def setUp(self):
-        self.startup = EventLog("window:activate", "focus")
+        self.log = EventLog(*EVENTS)
         self.program = Program(SKELMIRA, "Skelmira")
         self.app = application("Skelmira")
         self.assertIsNotNone(self.app, "no application named Skelmira on the accessibility bus")
         self.frame = self.app[0]
+        # Ready once it has said where the focus is.
+        self.assertTrue(pump(lambda: ("focus:", "Clear", "push button", 0) in self.log.since(0)), self.log.since(0))
 
     def tearDown(self):
-        self.startup.close()
+        self.log.close()
         # It leaves the bus as cleanly as it works without one.
         try:
             self.assertEqual(self.program.close(), (0, "", ""))
@@ -197,9 +210,8 @@ class SkelmiraOnTheBus(unittest.TestCase):
         self.assertEqual(self.find("push button", "Clear").queryAction().getName(0), "click")
 
     def test_start_is_announced_as_a_window_and_where_the_focus_is(self):
-        heard = lambda: [e[:3] for e in self.startup.events]
-        self.assertTrue(pump(lambda: ("focus:", "Clear", "push button") in heard()), heard())
-        self.assertEqual(heard(), [("window:activate", "Skelmira", "frame"), ("focus:", "Clear", "push button")])
+        heard = [e[:3] for e in self.log.since(0) if e[0] in ("window:activate", "focus:")]
+        self.assertEqual(heard, [("window:activate", "Skelmira", "frame"), ("focus:", "Clear", "push button")])
 
     def test_extents_are_the_window_and_follow_it_when_it_moves(self):
         self.program.wait_for_window()
@@ -218,36 +230,35 @@ class SkelmiraOnTheBus(unittest.TestCase):
     def test_click_action_plots_and_the_count_is_announced(self):
         self.program.wait_for_window()
         count = self.find("label", "Rand Count: 0")
-        log = EventLog("object:property-change:accessible-name", "object:text-changed")
         self.assertEqual(black_pixels("Skelmira", PLOT), 0)
+        mark = len(self.log.events)
         self.assertTrue(self.find("push button", "1000 x Rand").queryAction().doAction(0))
         self.assertTrue(pump(lambda: count.name == "Rand Count : 1000"), count.name)
-        self.assertTrue(pump(lambda: ("object:property-change:accessible-name", "Rand Count : 1000", "label", 0,
-                                      "Rand Count : 1000") in log.events), log.events)
-        self.assertTrue(pump(lambda: any(e[0] == "object:text-changed:insert" for e in log.events)), log.events)
+        said = [("object:text-changed:delete", "Rand Count : 1000", "label", 0),
+                ("object:property-change:accessible-name", "Rand Count : 1000", "label", 0),
+                ("object:text-changed:insert", "Rand Count : 1000", "label", 0)]
+        self.assertTrue(pump(lambda: self.log.since(mark) == said), self.log.since(mark))
         self.assertEqual(count.queryText().getText(0, -1), "Rand Count : 1000")
         self.assertTrue(pump(lambda: black_pixels("Skelmira", PLOT) > 0))
         self.assertLessEqual(black_pixels("Skelmira", PLOT), 1000)
-        log.close()
 
     def test_tab_moves_the_focused_state_and_says_so(self):
         self.program.wait_for_window()
         clear, rand = self.find("push button", "Clear"), self.find("push button", "1000 x Rand")
         self.assertIn("focused", states(clear))
-        log = EventLog("object:state-changed:focused", "focus")
         for key, gains, loses in [("Tab", rand, clear), ("shift+Tab", clear, rand)]:
+            mark = len(self.log.events)
             subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "windowfocus", "--sync", "key", key], check=True)
             self.assertTrue(pump(lambda: "focused" in states(gains)), key)
             self.assertNotIn("focused", states(loses), key)
-            self.assertTrue(pump(lambda: ("object:state-changed:focused", gains.name, "push button", 1, None)
-                                 in [e[:4] + (None,) for e in log.events]), log.events)
-        log.close()
+            said = [("object:state-changed:focused", loses.name, "push button", 0),
+                    ("object:state-changed:focused", gains.name, "push button", 1), ("focus:", gains.name, "push button", 0)]
+            self.assertTrue(pump(lambda: self.log.since(mark) == said), self.log.since(mark))
 
 
     def test_idle_program_sleeps_in_one_wait_while_a_client_watches(self):
         self.program.wait_for_window()
-        list(walk(self.app))  # the client has asked about every object
-        EventLog("object", "focus", "window")
+        list(walk(self.app))  # the client has asked about every object and listens
 
         def wakeups():
             with open("/proc/%d/status" % self.program.process.pid) as status:
@@ -260,13 +271,13 @@ class SkelmiraOnTheBus(unittest.TestCase):
 
 class ErrorBoxOnTheBus(unittest.TestCase):
     def test_error_box_appears_as_an_alert_with_its_message(self):
+        log = EventLog(*EVENTS)
         program = Program(DEMO, "Demo")
         try:
             app = application("Demo")
             self.assertIsNotNone(app)
             frame = app[0]
             fail = [a for a in walk(frame) if a.name == "Fail"][0]
-            log = EventLog("window:create", "window:activate")
             self.assertTrue(fail.queryAction().doAction(0))
             self.assertTrue(pump(lambda: app.childCount == 2))
             alert = app[1]
@@ -277,7 +288,7 @@ class ErrorBoxOnTheBus(unittest.TestCase):
                             log.events)
             self.assertIn(("label", "Deliberate failure."), [(a.getRoleName(), a.name) for a in walk(alert)])
             ok = [a for a in walk(alert) if a.name == "OK"][0]
-            self.assertIn("focused", states(ok))
+            self.assertTrue(pump(lambda: "focused" in states(ok)))
             # The main window takes no input while the box shows, from a hand or
             # a tool. (The AT-SPI bridge answers every action at once, before
             # it is done, so what shows the refusal is that no second box opens.)
@@ -287,9 +298,9 @@ class ErrorBoxOnTheBus(unittest.TestCase):
             self.assertTrue(pump(lambda: app.childCount == 1))
             self.assertFalse(pump(lambda: app.childCount != 1, 0.3), "a refused click ran later")
             self.assertIn("active", states(frame))
-            log.close()
             self.assertEqual(program.close(), (0, "", ""))
         finally:
+            log.close()
             program.stop()
 
 

@@ -811,6 +811,11 @@ struct AccessibilityCase {
     std::vector<std::string> heard;
 };
 
+void PrintTo(const AccessibilityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AccessibilityHears : public testing::TestWithParam<AccessibilityCase> {};
 
 TEST_P(AccessibilityHears, WhatChangesAndNothingElse)
