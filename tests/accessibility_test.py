@@ -133,8 +133,10 @@ class Program:
         self.process = subprocess.Popen([path], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def wait_for_window(self):
+        """Until the window is on screen (not only made): a click before then goes elsewhere."""
         deadline = time.monotonic() + 10
-        while subprocess.run(["xwininfo", "-name", self.title], capture_output=True).returncode != 0:
+        while "IsViewable" not in subprocess.run(["xwininfo", "-name", self.title], capture_output=True,
+                                                 text=True).stdout:
             assert time.monotonic() < deadline, self.title + " shows no window"
             time.sleep(0.02)
 
@@ -304,30 +306,61 @@ class ErrorBoxOnTheBus(unittest.TestCase):
             program.stop()
 
 
+# A session bus that cannot start an accessibility bus (at-spi2-core missing).
+BARE_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+"""
+
+
 class WithoutABus(unittest.TestCase):
-    """No session bus, or accessibility turned off: the program starts and
-    plots as before, and loads nothing of the bridge."""
+    """No session bus, accessibility turned off, or no accessibility bus to be
+    had: the program starts and plots as before and says nothing of it; where
+    it cannot tell before trying, it loads nothing of the bridge."""
+
+    def plots_quietly(self, env, loads_bridge):
+        program = Program(SKELMIRA, "Skelmira", env)
+        try:
+            program.wait_for_window()
+            subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "mousemove", "--window", "%1", "277", "56",
+                            "click", "1"], check=True)
+            deadline = time.monotonic() + 5
+            while black_pixels("Skelmira", PLOT) == 0 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertGreater(black_pixels("Skelmira", PLOT), 0)
+            with open("/proc/%d/maps" % program.process.pid) as maps:
+                loaded = maps.read()
+            if not loads_bridge:
+                self.assertNotIn("skelmira-atk", loaded)
+                self.assertNotIn("libglib", loaded)
+            self.assertEqual(program.close(), (0, "", ""))
+        finally:
+            program.stop()
 
     def test_program_starts_and_plots_without_the_bridge(self):
         bare = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")}
         for case, env in [("no session bus", bare), ("NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1"))]:
             with self.subTest(case):
-                program = Program(SKELMIRA, "Skelmira", env)
-                program.wait_for_window()
-                subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "mousemove", "--window", "%1", "277", "56",
-                                "click", "1"], check=True)
-                deadline = time.monotonic() + 5
-                while black_pixels("Skelmira", PLOT) == 0 and time.monotonic() < deadline:
-                    time.sleep(0.05)
-                self.assertGreater(black_pixels("Skelmira", PLOT), 0)
-                with open("/proc/%d/maps" % program.process.pid) as maps:
-                    loaded = maps.read()
-                self.assertNotIn("skelmira-atk", loaded)
-                self.assertNotIn("libglib", loaded)
-                try:
-                    self.assertEqual(program.close(), (0, "", ""))
-                finally:
-                    program.stop()
+                self.plots_quietly(env, loads_bridge=False)
+        with self.subTest("a session bus with no accessibility bus"):
+            # This session's accessibility bus is also published on the root
+            # window, where the bridge would find it: this run's is not.
+            subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=True)
+            folder = os.environ["XDG_RUNTIME_DIR"]
+            with open(os.path.join(folder, "bare-bus.conf"), "w") as config:
+                config.write(BARE_SESSION_BUS % folder)
+            bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config.name, "--nofork", "--print-address"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            try:
+                address = bus.stdout.readline().strip()
+                self.plots_quietly(dict(bare, DBUS_SESSION_BUS_ADDRESS=address), loads_bridge=True)
+            finally:
+                bus.kill()
+                bus.wait()
 
 
 if __name__ == "__main__":

@@ -42,8 +42,14 @@ bool TAtkBridge::Start()
     if (!application_.RequirePlatform().SetWaitSource(&waitSource_))
         return false;
     InstallAtkToolkit(root_);
-    // Fails at once where there is no session bus or no accessibility bus.
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    // Fails at once where there is no accessibility bus to join (a session
+    // bus that cannot start one): the program goes on as it would without,
+    // and says nothing of it.
+    guint quiet = g_log_set_handler("dbind", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+                                    nullptr);
+    int failed = atk_bridge_adaptor_init(nullptr, nullptr);
+    g_log_remove_handler("dbind", quiet);
+    if (failed) {
         application_.RequirePlatform().SetWaitSource(nullptr);
         InstallAtkToolkit(nullptr);
         return false;
