@@ -85,27 +85,15 @@ void TControl::SetCaption(const std::string& caption)
 {
     if (caption == caption_)
         return;
-    TAccessibility* accessibility = Accessibility();
-    std::string oldName = accessibility ? AccessibleName() : std::string();
-    caption_ = caption;
-    CaptionChanged();
-    if (accessibility)
-        AccessibleNameChanged(oldName);
+    ChangeNamed([&] {
+        caption_ = caption;
+        CaptionChanged();
+    });
 }
 
 void TControl::SetHint(const std::string& hint)
 {
-    TAccessibility* accessibility = Accessibility();
-    std::string oldName = accessibility ? AccessibleName() : std::string();
-    hint_ = hint;
-    if (accessibility)
-        AccessibleNameChanged(oldName);
-}
-
-void TControl::AccessibleNameChanged(const std::string& old)
-{
-    if (TAccessibility* accessibility = Accessibility(); accessibility && AccessibleName() != old)
-        accessibility->NameChanged(*this, old);
+    ChangeNamed([&] { hint_ = hint; });
 }
 
 void TControl::SetColor(TColor color)

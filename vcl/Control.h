@@ -116,8 +116,15 @@ protected:
     const TTextMetrics* Metrics();
     // The accessibility bridge to tell of changes, when one runs.
     TAccessibility* Accessibility();
-    // Tells the bridge when what AccessibleName gives has changed from old.
-    void AccessibleNameChanged(const std::string& old);
+    // Makes change, and tells the bridge if it changed what AccessibleName gives.
+    template <class Change> void ChangeNamed(Change change)
+    {
+        TAccessibility* accessibility = Accessibility();
+        std::string old = accessibility ? AccessibleName() : std::string();
+        change();
+        if (accessibility && AccessibleName() != old)
+            accessibility->NameChanged(*this, old);
+    }
 
 private:
     void LeaveParent();

@@ -8,22 +8,14 @@ TStatusBar::TStatusBar(TComponent* owner) : TControl(owner)
 
 void TStatusBar::SetSimplePanel(bool v)
 {
-    TAccessibility* accessibility = Accessibility();
-    std::string oldName = accessibility ? AccessibleName() : std::string();
-    simplePanel_ = v;
+    ChangeNamed([&] { simplePanel_ = v; });
     Invalidate();
-    if (accessibility)
-        AccessibleNameChanged(oldName);
 }
 
 void TStatusBar::SetSimpleText(const std::string& text)
 {
-    TAccessibility* accessibility = Accessibility();
-    std::string oldName = accessibility ? AccessibleName() : std::string();
-    simpleText_ = text;
+    ChangeNamed([&] { simpleText_ = text; });
     Invalidate();
-    if (accessibility)
-        AccessibleNameChanged(oldName);
 }
 
 void TStatusBar::SetSizeGrip(bool v)

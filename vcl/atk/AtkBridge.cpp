@@ -63,9 +63,14 @@ void TAtkBridge::Asked()
     if (announced_)
         return;
     announced_ = true;
-    announcing_ = g_idle_add(
+    announcing_ = Later<&TAtkBridge::Announce>();
+}
+
+template <void (TAtkBridge::*Work)()> guint TAtkBridge::Later()
+{
+    return g_idle_add(
         [](gpointer self) {
-            static_cast<TAtkBridge*>(self)->Announce();
+            (static_cast<TAtkBridge*>(self)->*Work)();
             return G_SOURCE_REMOVE;
         },
         this);
@@ -180,12 +185,7 @@ void TAtkBridge::NameChanged(TControl& control, const std::string& oldName)
         return; // no one has asked about it yet: nothing to tell
     namesBefore_.try_emplace(&control, oldName);
     if (!naming_)
-        naming_ = g_idle_add(
-            [](gpointer self) {
-                static_cast<TAtkBridge*>(self)->TellNames();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+        naming_ = Later<&TAtkBridge::TellNames>();
 }
 
 void TAtkBridge::TellNames()

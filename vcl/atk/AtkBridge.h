@@ -51,6 +51,8 @@ private:
     void Announce();
     // Tells of the names changed since the last turn of the loop.
     void TellNames();
+    // Runs Work at the loop's next turn (after the paint); the source to remove.
+    template <void (TAtkBridge::*Work)()> guint Later();
     // Drops control's object: it reports itself defunct to whoever holds it.
     void Forget(TControl& control);
     AtkObject* Find(TControl& control) const;
