@@ -8,6 +8,7 @@
 #include "Form.h"
 
 #include <atk-bridge.h>
+#include <atspi/atspi.h>
 
 #include <algorithm>
 
@@ -47,9 +48,11 @@ bool TAtkBridge::Start()
     // and says nothing of it.
     guint quiet = g_log_set_handler("dbind", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
                                     nullptr);
-    int failed = atk_bridge_adaptor_init(nullptr, nullptr);
+    // Asked first, as the AT-SPI bridge asks, because the bridge keeps what
+    // it made when it finds none.
+    bool bus = atspi_get_a11y_bus() != nullptr;
     g_log_remove_handler("dbind", quiet);
-    if (failed) {
+    if (!bus || atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
         application_.RequirePlatform().SetWaitSource(nullptr);
         InstallAtkToolkit(nullptr);
         return false;
