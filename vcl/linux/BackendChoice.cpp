@@ -1,0 +1,43 @@
+// One Linux program, two window systems: a Wayland client where a compositor
+// answers, an X11 client where there is an X display instead.
+// SKELMIRA_BACKEND=wayland or x11 chooses, as GDK_BACKEND does for GTK.
+#include "Exception.h"
+#include "WaylandPlatform.h"
+#include "X11Platform.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+std::unique_ptr<TPlatform> CreatePlatform()
+{
+    const char* chosen = std::getenv("SKELMIRA_BACKEND");
+    std::string backend = chosen ? chosen : "";
+    if (backend == "wayland")
+        return CreateWaylandPlatform();
+    if (backend == "x11")
+        return CreateX11Platform();
+    if (!backend.empty())
+        throw Exception("SKELMIRA_BACKEND is \"" + backend + "\"; it can be wayland or x11");
+    // wayland-0 in the runtime folder is the compositor's default socket.
+    if (Set("WAYLAND_DISPLAY") || (Set("XDG_RUNTIME_DIR") && !Set("DISPLAY"))) {
+        try {
+            return CreateWaylandPlatform();
+        } catch (const Exception&) {
+            if (!Set("DISPLAY"))
+                throw;
+        }
+    }
+    if (!Set("DISPLAY"))
+        throw Exception("no Wayland compositor (WAYLAND_DISPLAY) and no X display (DISPLAY)");
+    return CreateX11Platform();
+}
