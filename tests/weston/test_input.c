@@ -4,10 +4,13 @@
  *     motion X Y        the pointer to (X, Y) in the output's coordinates
  *     button CODE 0|1   a button (evdev code, 272 for the left) up or down
  *     key CODE 0|1      a key (evdev code) up or down
+ *     close             asks the window with the keyboard focus to close, as a
+ *                       window's close box would
  * Built against libweston-10. The input entry points it calls are exported by
  * libweston but declared only in a header Weston does not install, so they
  * are declared here, as Weston 10 defines them. */
 #include <libweston/libweston.h>
+#include <libweston-desktop/libweston-desktop.h>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -49,6 +52,12 @@ run(struct test_input *input, const char *line)
 		notify_button(&input->seat, &now, code,
 			      down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
 		notify_pointer_frame(&input->seat);
+	} else if (strcmp(line, "close") == 0) {
+		struct weston_keyboard *keyboard = weston_seat_get_keyboard(&input->seat);
+		struct weston_desktop_surface *window =
+			keyboard && keyboard->focus ? weston_surface_get_desktop_surface(keyboard->focus) : NULL;
+		if (window)
+			weston_desktop_surface_close(window);
 	} else if (sscanf(line, "key %d %d", &code, &down) == 2) {
 		notify_key(&input->seat, &now, code,
 			   down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
