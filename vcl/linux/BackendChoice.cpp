@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 bool Set(const char* name)
@@ -29,7 +31,9 @@ std::unique_ptr<TPlatform> CreatePlatform()
     if (!backend.empty())
         throw Exception("SKELMIRA_BACKEND is \"" + backend + "\"; it can be wayland or x11");
     // wayland-0 in the runtime folder is the compositor's default socket.
-    if (Set("WAYLAND_DISPLAY") || (Set("XDG_RUNTIME_DIR") && !Set("DISPLAY"))) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    bool defaultSocket = runtime && *runtime && access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+    if (Set("WAYLAND_DISPLAY") || defaultSocket) {
         try {
             return CreateWaylandPlatform();
         } catch (const Exception&) {
