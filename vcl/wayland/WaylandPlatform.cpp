@@ -8,6 +8,7 @@
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+#include <libdecor.h>
 #include <linux/input-event-codes.h>
 
 #include <cerrno>
@@ -113,8 +114,23 @@ WaylandPlatform::WaylandPlatform()
     fonts_ = std::make_unique<TFreeTypeFonts>();
 }
 
+libdecor* WaylandPlatform::ClientDecorations()
+{
+    static libdecor_interface interface = {
+        [](libdecor*, libdecor_error, const char* message) {
+            std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, message);
+        },
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    };
+    if (!clientDecorations_)
+        clientDecorations_ = libdecor_new(display_, &interface);
+    return clientDecorations_;
+}
+
 WaylandPlatform::~WaylandPlatform()
 {
+    if (clientDecorations_)
+        libdecor_unref(clientDecorations_);
     if (keyState_)
         xkb_state_unref(keyState_);
     if (keymap_)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+struct libdecor;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 class WaylandWindow;
@@ -37,6 +38,9 @@ public:
     wl_shm* Shm() const { return shm_; }
     xdg_wm_base* WmBase() const { return wmBase_; }
     zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
+    // libdecor, for frames drawn by the client where the compositor draws
+    // none; started on first use, nullptr where it cannot be.
+    libdecor* ClientDecorations();
     TFreeTypeFonts& Fonts() const { return *fonts_; }
     // Device pixels a layout pixel: the output's integer scale.
     int Scale() const { return scale_; }
@@ -74,6 +78,7 @@ private:
     wl_shm* shm_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
+    libdecor* clientDecorations_ = nullptr;
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;

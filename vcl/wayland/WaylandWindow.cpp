@@ -3,10 +3,12 @@
 #include "WaylandWindow.h"
 
 #include "Application.h"
+#include "Exception.h"
 #include "Form.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+#include <libdecor.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +28,14 @@ const xdg_toplevel_listener toplevelListener = {
     [](void* data, xdg_toplevel*) { Self(data).CloseAsked(); },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {},
+};
+
+libdecor_frame_interface frameInterface = {
+    [](libdecor_frame*, libdecor_configuration* configuration, void* data) { Self(data).FrameConfigured(configuration); },
+    [](libdecor_frame*, void* data) { Self(data).CloseAsked(); },
+    [](libdecor_frame*, void* data) { Self(data).FrameCommitted(); },
+    [](libdecor_frame*, const char*, void*) {},
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
 };
 
 const wl_buffer_listener bufferListener = {
@@ -76,6 +86,11 @@ WaylandWindow::~WaylandWindow()
 
 void WaylandWindow::MakeRole()
 {
+    configured_ = false;
+    // The compositor draws the frame where it offers to; libdecor draws it
+    // where it does not.
+    if (!platform_.Decorations() && MakeDecoratedRole())
+        return;
     xdgSurface_ = xdg_wm_base_get_xdg_surface(platform_.WmBase(), surface_);
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
@@ -97,8 +112,58 @@ void WaylandWindow::MakeRole()
     wl_surface_commit(surface_); // no buffer yet: asks for the first configure
 }
 
+bool WaylandWindow::MakeDecoratedRole()
+{
+    libdecor* decorations = platform_.ClientDecorations();
+    if (!decorations)
+        return false;
+    clientFrame_ = libdecor_decorate(decorations, surface_, &frameInterface, this);
+    if (!clientFrame_)
+        return false;
+    int scale = platform_.Scale();
+    libdecor_frame_set_app_id(clientFrame_, "skelmira");
+    libdecor_frame_set_title(clientFrame_, form_.Caption().c_str());
+    libdecor_frame_set_min_content_size(clientFrame_, width_ / scale, height_ / scale);
+    libdecor_frame_set_max_content_size(clientFrame_, width_ / scale, height_ / scale);
+    // A dialog frame: it moves and closes, and nothing else.
+    libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(
+                                                        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE
+                                                        | LIBDECOR_ACTION_FULLSCREEN));
+    if (TForm* main = form_.Application().MainForm(); main && main != &form_)
+        if (WaylandWindow* owner = platform_.WindowOf(*main); owner && owner->clientFrame_)
+            libdecor_frame_set_parent(clientFrame_, owner->clientFrame_);
+    libdecor_frame_map(clientFrame_);
+    toplevel_ = libdecor_frame_get_xdg_toplevel(clientFrame_);
+    return true;
+}
+
+void WaylandWindow::FrameConfigured(libdecor_configuration* configuration)
+{
+    int scale = platform_.Scale();
+    // Always the layout's size, whatever is offered.
+    libdecor_state* state = libdecor_state_new(width_ / scale, height_ / scale);
+    libdecor_frame_commit(clientFrame_, state, configuration);
+    libdecor_state_free(state);
+    if (!configured_)
+        FirstConfigure();
+    else {
+        wl_surface_commit(surface_);
+        platform_.Flush();
+    }
+}
+
+void WaylandWindow::FrameCommitted()
+{
+    wl_surface_commit(surface_);
+}
+
 void WaylandWindow::DropRole()
 {
+    if (clientFrame_) {
+        libdecor_frame_unref(clientFrame_);
+        clientFrame_ = nullptr;
+        toplevel_ = nullptr; // libdecor's own
+    }
     if (frame_)
         wl_callback_destroy(frame_);
     frame_ = nullptr;
@@ -152,7 +217,9 @@ void WaylandWindow::DropBuffers()
 
 void WaylandWindow::SetCaption(const std::string& caption)
 {
-    if (toplevel_)
+    if (clientFrame_)
+        libdecor_frame_set_title(clientFrame_, caption.c_str());
+    else if (toplevel_)
         xdg_toplevel_set_title(toplevel_, caption.c_str());
 }
 
@@ -166,7 +233,11 @@ void WaylandWindow::SetBounds(const TRect& bounds)
     frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     painter_.reset();
     MakeBuffers();
-    if (toplevel_) {
+    if (clientFrame_) {
+        int scale = platform_.Scale();
+        libdecor_frame_set_min_content_size(clientFrame_, width_ / scale, height_ / scale);
+        libdecor_frame_set_max_content_size(clientFrame_, width_ / scale, height_ / scale);
+    } else if (toplevel_) {
         int scale = platform_.Scale();
         xdg_toplevel_set_min_size(toplevel_, width_ / scale, height_ / scale);
         xdg_toplevel_set_max_size(toplevel_, width_ / scale, height_ / scale);
@@ -216,6 +287,11 @@ void WaylandWindow::Configured(uint32_t serial)
         platform_.Flush();
         return;
     }
+    FirstConfigure();
+}
+
+void WaylandWindow::FirstConfigure()
+{
     configured_ = true;
     // The first frame shows the whole window.
     damage_.push_back({0, 0, width_, height_});

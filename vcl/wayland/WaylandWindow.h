@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct libdecor_configuration;
+struct libdecor_frame;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
@@ -30,6 +32,9 @@ public:
 
     // From the compositor.
     void Configured(uint32_t serial);
+    // libdecor's frame asks for its size and state to be taken.
+    void FrameConfigured(libdecor_configuration* configuration);
+    void FrameCommitted();
     void CloseAsked();
     void FrameDone();
     void Released(wl_buffer* buffer);
@@ -42,6 +47,10 @@ private:
         std::vector<TRect> stale; // painted since this buffer last had the frame
     };
     void MakeRole();
+    // The window through libdecor; false where it has none to give.
+    bool MakeDecoratedRole();
+    // The first configure has come: the first frame can go.
+    void FirstConfigure();
     void DropRole();
     void MakeBuffers();
     void DropBuffers();
@@ -55,6 +64,7 @@ private:
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+    libdecor_frame* clientFrame_ = nullptr; // drawn by libdecor where the compositor draws none
     wl_callback* frame_ = nullptr;
     bool configured_ = false;
     int width_ = 0, height_ = 0; // in buffer pixels
