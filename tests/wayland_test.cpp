@@ -113,7 +113,7 @@ Image ReadPng(const std::string& path)
 // seat, and the program as its client.
 class Weston : public testing::Test {
 protected:
-    void Start(int scale)
+    void Start(int scale, const char* program = SKELMIRA_BINARY)
     {
         char folder[] = "/tmp/skelmira-wayland-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -129,7 +129,7 @@ protected:
                         env_, runtime_);
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
             << "Weston did not start";
-        program_ = Spawn({SKELMIRA_BINARY}, env_, runtime_, &programErr_);
+        program_ = Spawn({program}, env_, runtime_, &programErr_);
         ASSERT_TRUE(WaitFor([&] { return !Window().empty(); })) << "no window";
         scale_ = scale;
     }
@@ -147,6 +147,16 @@ protected:
             close(input_);
         if (!runtime_.empty())
             std::system(("rm -rf " + runtime_).c_str());
+    }
+
+    // The scene graph's lines for the program's windows.
+    int WindowCount()
+    {
+        std::string out = Run({"timeout", "2", "weston-debug", "scene-graph"});
+        int count = 0;
+        for (std::size_t at = 0; (at = out.find("top-level window", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
     }
 
     // The scene graph's line for the program's window: its title, app id and place.
@@ -297,6 +307,22 @@ TEST_F(Weston, ClickTabAndSpaceWorkAndClosingEndsWithZero)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadAll(programErr_), "");
     programErr_ = -1;
+}
+
+TEST_F(Weston, TheErrorBoxIsASecondWindowThatEnterDismisses)
+{
+    Start(1, DEMO_BINARY);
+    left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
+    Click(47, 31); // Fail
+    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 2; }));
+    Key(28); // Enter: OK, which has the focus
+    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 1; }));
+    Click(150, 5); // the form itself takes the keyboard again
+    Send("close");
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
+    program_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)
