@@ -6,6 +6,11 @@
  *     key CODE 0|1      a key (evdev code) up or down
  *     close             asks the window with the keyboard focus to close, as a
  *                       window's close box would
+ * With SKELMIRA_TEST_EVENTS naming another FIFO, it writes there a line
+ *     commit PID SECONDS NANOSECONDS
+ * each time a client's surface takes a new picture, and
+ *     frame SECONDS NANOSECONDS
+ * each time the output has been drawn, for the benchmarks.
  * Built against libweston-10. The input entry points it calls are exported by
  * libweston but declared only in a header Weston does not install, so they
  * are declared here, as Weston 10 defines them. */
@@ -35,7 +40,102 @@ struct test_input {
 	int fd;
 	char line[256];
 	size_t used;
+	int events; /* -1: none asked for */
+	struct wl_listener surface_created;
+	struct wl_listener output_drawn;
+	struct wl_listener output_created;
+	int watching_output;
 };
+
+static void drawn(struct wl_listener *listener, void *data);
+
+/* The first output's drawing is watched; one output is all the tests have. */
+static void
+watch_output(struct test_input *input, struct weston_output *output)
+{
+	if (input->watching_output)
+		return;
+	input->watching_output = 1;
+	input->output_drawn.notify = drawn;
+	wl_signal_add(&output->frame_signal, &input->output_drawn);
+}
+
+static void
+output_created(struct wl_listener *listener, void *data)
+{
+	struct test_input *input = wl_container_of(listener, input, output_created);
+
+	watch_output(input, data);
+}
+
+struct watched_surface {
+	struct test_input *input;
+	struct wl_listener commit;
+	struct wl_listener destroy;
+};
+
+static void
+committed(struct wl_listener *listener, void *data)
+{
+	struct watched_surface *watched = wl_container_of(listener, watched, commit);
+	struct weston_surface *surface = data;
+	struct timespec now;
+	pid_t pid = 0;
+	char line[96];
+	int length;
+
+	if (!surface->buffer_ref.buffer || !surface->resource)
+		return;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	wl_client_get_credentials(wl_resource_get_client(surface->resource), &pid, NULL, NULL);
+	length = snprintf(line, sizeof line, "commit %d %lld %ld\n", (int) pid, (long long) now.tv_sec, now.tv_nsec);
+	if (write(watched->input->events, line, (size_t) length) < 0) {
+		/* no one reading: the news is dropped */
+	}
+}
+
+static void
+drawn(struct wl_listener *listener, void *data)
+{
+	struct test_input *input = wl_container_of(listener, input, output_drawn);
+	struct timespec now;
+	char line[64];
+	int length;
+
+	(void) data;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	length = snprintf(line, sizeof line, "frame %lld %ld\n", (long long) now.tv_sec, now.tv_nsec);
+	if (write(input->events, line, (size_t) length) < 0) {
+		/* no one reading: the news is dropped */
+	}
+}
+
+static void
+surface_gone(struct wl_listener *listener, void *data)
+{
+	struct watched_surface *watched = wl_container_of(listener, watched, destroy);
+
+	(void) data;
+	wl_list_remove(&watched->commit.link);
+	wl_list_remove(&watched->destroy.link);
+	free(watched);
+}
+
+static void
+surface_created(struct wl_listener *listener, void *data)
+{
+	struct test_input *input = wl_container_of(listener, input, surface_created);
+	struct weston_surface *surface = data;
+	struct watched_surface *watched = calloc(1, sizeof *watched);
+
+	if (!watched)
+		return;
+	watched->input = input;
+	watched->commit.notify = committed;
+	watched->destroy.notify = surface_gone;
+	wl_signal_add(&surface->commit_signal, &watched->commit);
+	wl_signal_add(&surface->destroy_signal, &watched->destroy);
+}
 
 static void
 run(struct test_input *input, const char *line)
@@ -112,5 +212,19 @@ wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])
 	weston_seat_init_keyboard(&input->seat, NULL);
 	wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), input->fd, WL_EVENT_READABLE,
 			     readable, input);
+	input->events = -1;
+	if (getenv("SKELMIRA_TEST_EVENTS")) {
+		input->events = open(getenv("SKELMIRA_TEST_EVENTS"), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+		if (input->events >= 0) {
+			struct weston_output *output;
+
+			input->surface_created.notify = surface_created;
+			wl_signal_add(&compositor->create_surface_signal, &input->surface_created);
+			wl_list_for_each(output, &compositor->output_list, link)
+				watch_output(input, output);
+			input->output_created.notify = output_created;
+			wl_signal_add(&compositor->output_created_signal, &input->output_created);
+		}
+	}
 	return 0;
 }

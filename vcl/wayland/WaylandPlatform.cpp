@@ -236,19 +236,30 @@ void WaylandPlatform::Keymap(uint32_t format, int fd, uint32_t size)
     close(fd);
     if (text == MAP_FAILED)
         return;
-    if (!xkb_)
-        xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    // Compiled when the keyboard is first used: compiling takes longer
+    // than drawing the first frame, which need not wait for it.
+    keymapText_.assign(static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size));
     munmap(text, size);
-    if (!keymap)
-        return;
     if (keyState_)
         xkb_state_unref(keyState_);
     if (keymap_)
         xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    keyState_ = xkb_state_new(keymap_);
+    keymap_ = nullptr;
+    keyState_ = nullptr;
+}
+
+bool WaylandPlatform::KeymapReady()
+{
+    if (keyState_ || keymapText_.empty())
+        return keyState_ != nullptr;
+    if (!xkb_)
+        xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    keymap_ = xkb_keymap_new_from_string(xkb_, keymapText_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keymapText_.clear();
+    if (keymap_)
+        keyState_ = xkb_state_new(keymap_);
+    return keyState_ != nullptr;
 }
 
 void WaylandPlatform::KeyboardEnter(wl_surface* surface)
@@ -267,7 +278,7 @@ void WaylandPlatform::KeyboardLeave(wl_surface* surface)
 void WaylandPlatform::Key(uint32_t key, uint32_t state)
 {
     TForm* form = FormOf(keyboardSurface_);
-    if (!form || !keyState_)
+    if (!form || !KeymapReady())
         return;
     if (key >= keysDown_.size())
         keysDown_.resize(key + 1);
@@ -294,7 +305,7 @@ void WaylandPlatform::Key(uint32_t key, uint32_t state)
 
 void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
 {
-    if (keyState_)
+    if (KeymapReady())
         xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
 }
 

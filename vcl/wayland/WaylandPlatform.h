@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct libdecor;
@@ -71,6 +72,8 @@ private:
     // The connection is gone: one line on stderr and the program ends.
     [[noreturn]] void Lost();
     TForm* FormOf(wl_surface* surface) const;
+    // Compiles the keymap the compositor sent, if it is not yet; false without one.
+    bool KeymapReady();
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -86,6 +89,7 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keyState_ = nullptr;
+    std::string keymapText_; // sent, not yet compiled
     std::vector<bool> keysDown_;
     wl_surface* pointerSurface_ = nullptr;
     wl_surface* keyboardSurface_ = nullptr;
