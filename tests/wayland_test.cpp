@@ -211,6 +211,13 @@ protected:
         return image;
     }
 
+    // Until the kiosk shell has put the window where the clicks go.
+    void WaitPlaced()
+    {
+        std::string where = "position: (" + std::to_string(left_) + ", " + std::to_string(top_) + ")";
+        ASSERT_TRUE(WaitFor([&] { return Window().find(where) != std::string::npos; })) << Window();
+    }
+
     void Send(const std::string& line)
     {
         std::string text = line + "\n";
@@ -291,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, WestonAtScale, testing::Values(1, 2),
 TEST_F(Weston, ClickTabAndSpaceWorkAndClosingEndsWithZero)
 {
     Start(1);
+    WaitPlaced();
     EXPECT_EQ(PlotPoints(), 0);
     Click(277, 56); // 1000 x Rand
     ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
@@ -313,6 +321,7 @@ TEST_F(Weston, TheErrorBoxIsASecondWindowThatEnterDismisses)
 {
     Start(1, DEMO_BINARY);
     left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
+    WaitPlaced();
     Click(47, 31); // Fail
     ASSERT_TRUE(WaitFor([&] { return WindowCount() == 2; }));
     Key(28); // Enter: OK, which has the focus
