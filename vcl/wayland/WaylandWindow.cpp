@@ -24,7 +24,8 @@ const xdg_surface_listener surfaceListener = {
 };
 
 const xdg_toplevel_listener toplevelListener = {
-    [](void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}, // the size is the layout's
+    // The size is the layout's; the states say whether the window floats.
+    [](void* data, xdg_toplevel*, int32_t, int32_t, wl_array* states) { Self(data).States(states); },
     [](void* data, xdg_toplevel*) { Self(data).CloseAsked(); },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {},
@@ -87,10 +88,10 @@ WaylandWindow::~WaylandWindow()
 void WaylandWindow::MakeRole()
 {
     configured_ = false;
-    // The compositor draws the frame where it offers to; libdecor draws it
-    // where it does not.
-    if (!platform_.Decorations() && MakeDecoratedRole())
-        return;
+    // The compositor draws the frame where it offers to, and libdecor where
+    // it does not, unless the first configure shows that the window does not
+    // float (full screen, as in a kiosk): then no frame is drawn, and nothing
+    // of libdecor is loaded.
     xdgSurface_ = xdg_wm_base_get_xdg_surface(platform_.WmBase(), surface_);
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
@@ -278,8 +279,25 @@ void WaylandWindow::EndPaint()
     Commit();
 }
 
+void WaylandWindow::States(wl_array* states)
+{
+    floating_ = true;
+    for (auto* s = static_cast<const uint32_t*>(states->data);
+         s < static_cast<const uint32_t*>(states->data) + states->size / sizeof(uint32_t); ++s)
+        if (*s == XDG_TOPLEVEL_STATE_FULLSCREEN || *s == XDG_TOPLEVEL_STATE_MAXIMIZED)
+            floating_ = false;
+}
+
 void WaylandWindow::Configured(uint32_t serial)
 {
+    if (!configured_ && floating_ && !platform_.Decorations() && !frameTried_) {
+        // Nothing was shown yet: the window starts again inside a frame.
+        frameTried_ = true;
+        DropRole();
+        if (!MakeDecoratedRole())
+            MakeRole(); // no libdecor: a window without a frame
+        return;
+    }
     xdg_surface_ack_configure(xdgSurface_, serial);
     if (configured_) {
         // The state acked takes effect with a commit; the picture stays.

@@ -32,6 +32,7 @@ public:
 
     // From the compositor.
     void Configured(uint32_t serial);
+    void States(wl_array* states);
     // libdecor's frame asks for its size and state to be taken.
     void FrameConfigured(libdecor_configuration* configuration);
     void FrameCommitted();
@@ -67,6 +68,8 @@ private:
     libdecor_frame* clientFrame_ = nullptr; // drawn by libdecor where the compositor draws none
     wl_callback* frame_ = nullptr;
     bool configured_ = false;
+    bool floating_ = true; // as the last configure had it: shown in a frame of its own
+    bool frameTried_ = false; // libdecor was asked for a frame
     int width_ = 0, height_ = 0; // in buffer pixels
     std::vector<std::uint32_t> frameBits_; // what the window shows, whole
     std::vector<Buffer> buffers_;
