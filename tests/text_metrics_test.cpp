@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The X11 backend itself (its header would bring Xlib's macros in).
+std::unique_ptr<TPlatform> CreateX11Platform();
+
 namespace {
 
 // An Xvfb of its own for Xft, which measures only with a display open.
@@ -38,7 +41,7 @@ protected:
         close(fds[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         setenv("DISPLAY", (":" + number).c_str(), 1);
-        x11 = CreatePlatform().release();
+        x11 = CreateX11Platform().release();
     }
     static void TearDownTestSuite()
     {

@@ -2,15 +2,36 @@
 // answers, an X11 client where there is an X display instead.
 // SKELMIRA_BACKEND=wayland or x11 chooses, as GDK_BACKEND does for GTK.
 #include "Exception.h"
-#include "WaylandPlatform.h"
-#include "X11Platform.h"
+#include "Modules.h"
+#include "Platform.h"
 
 #include <cstdlib>
 #include <string>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
+
+// Each backend is a module: the program loads the libraries of the one it uses.
+std::unique_ptr<TPlatform> CreateBackend(const char* module)
+{
+    using Create = TPlatform* (*)();
+    auto create = reinterpret_cast<Create>(dlsym(OpenModule(module), "SkelmiraCreatePlatform"));
+    if (!create)
+        throw Exception(std::string(module) + " is not a backend");
+    return std::unique_ptr<TPlatform>(create());
+}
+
+std::unique_ptr<TPlatform> CreateWaylandPlatform()
+{
+    return CreateBackend("skelmira-wayland.so");
+}
+
+std::unique_ptr<TPlatform> CreateX11Platform()
+{
+    return CreateBackend("skelmira-x11.so");
+}
 
 bool Set(const char* name)
 {
