@@ -306,8 +306,13 @@ TEST_F(Weston, ClickTabAndSpaceWorkAndClosingEndsWithZero)
     Click(49, 56); // Clear
     ASSERT_TRUE(WaitFor([&] { return PlotPoints() == 0; }));
     Key(15); // Tab: from Clear, which the click focused, to 1000 x Rand
-    Key(57); // Space
+    // Space held as long as a key repeats: one press, not several.
+    Send("key 57 1");
+    std::this_thread::sleep_for(800ms);
+    Send("key 57 0");
     ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LE(PlotPoints(), 1000);
     Send("close");
     int status = -1;
     ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
