@@ -240,6 +240,8 @@ protected:
     int PlotPoints()
     {
         Image shot = Screenshot();
+        if (shot.width < 1024 * scale_)
+            return -1; // no picture
         int black = 0;
         for (int y = (top_ + 70) * scale_; y < (top_ + 370) * scale_; ++y)
             for (int x = (left_ + 14) * scale_; x < (left_ + 314) * scale_; ++x)

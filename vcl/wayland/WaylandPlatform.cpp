@@ -137,6 +137,25 @@ WaylandPlatform::~WaylandPlatform()
         xkb_keymap_unref(keymap_);
     if (xkb_)
         xkb_context_unref(xkb_);
+    // Disconnecting frees no proxy: each goes by itself.
+    if (pointer_)
+        wl_pointer_destroy(pointer_);
+    if (keyboard_)
+        wl_keyboard_destroy(keyboard_);
+    if (seat_)
+        wl_seat_destroy(seat_);
+    if (output_)
+        wl_output_destroy(output_);
+    if (decorations_)
+        zxdg_decoration_manager_v1_destroy(decorations_);
+    if (wmBase_)
+        xdg_wm_base_destroy(wmBase_);
+    if (shm_)
+        wl_shm_destroy(shm_);
+    if (compositor_)
+        wl_compositor_destroy(compositor_);
+    if (registry_)
+        wl_registry_destroy(registry_);
     if (display_)
         wl_display_disconnect(display_);
 }
