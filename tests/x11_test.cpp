@@ -68,8 +68,11 @@ struct Child {
                        bool closeStderr = false, const std::vector<std::string>& extra = {})
     {
         Child c;
-        c.out = testing::TempDir() + tag + ".out";
-        c.err = testing::TempDir() + tag + ".err";
+        // Named for this test process too: ctest runs tests of one fixture
+        // side by side, and a shared file would be emptied by the other.
+        std::string name = testing::TempDir() + tag + "." + std::to_string(getpid());
+        c.out = name + ".out";
+        c.err = name + ".err";
         c.pid = fork();
         if (c.pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // even a crashed test leaves nothing running
