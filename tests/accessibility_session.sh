@@ -34,7 +34,7 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
 pids+=($!)
 read -r -u "$fd" number
-export DISPLAY=":$number"
+export DISPLAY=":$number" SKELMIRA_BACKEND=x11
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 "$launcher" --launch-immediately >/dev/null 2>&1 &

@@ -18,13 +18,16 @@ for path in ./usr/bin/skelmira ./usr/share/applications/skelmira.desktop ./usr/s
     ./usr/share/man/man1/skelmira.1.gz ./usr/share/doc/skelmira/changelog.gz ./usr/share/doc/skelmira/copyright; do
     grep -qxF "$path" <<<"$contents" || { echo "$deb lacks $path"; status=1; }
 done
-# The accessibility bridge, in a private folder of the library folder (multiarch on Debian).
-grep -qE '^\./usr/lib/([^/]+/)?skelmira/skelmira-atk\.so$' <<<"$contents" || { echo "$deb lacks the accessibility bridge"; status=1; }
+# The program's modules (the X11 and Wayland backends, the accessibility
+# bridge), in a private folder of the library folder (multiarch on Debian).
+for module in x11 wayland atk; do
+    grep -qE "^\./usr/lib/([^/]+/)?skelmira/skelmira-$module\.so\$" <<<"$contents" || { echo "$deb lacks skelmira-$module.so"; status=1; }
+done
 # Nothing of the tests, benchmarks or headers goes in: the program, its
 # accessibility bridge and what the desktop reads.
-extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-atk\.so|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
+extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-(x11|wayland|atk)\.so|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$deb holds more than the program:"; echo "$extra"; status=1; }
-for library in libx11-6 libxft2 libstdc\\+\\+6 libc6 libatk-bridge2.0-0 libatk1.0-0 fonts-liberation; do
+for library in libx11-6 libxft2 libwayland-client0 libxkbcommon0 libdecor-0-0 libstdc\\+\\+6 libc6 libatk-bridge2.0-0 libatk1.0-0 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }
 done
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"

@@ -18,10 +18,12 @@ for path in /usr/bin/skelmira /usr/share/applications/skelmira.desktop /usr/shar
     /usr/share/man/man1/skelmira.1.gz /usr/share/doc/skelmira/changelog.gz /usr/share/doc/skelmira/copyright; do
     grep -qxF "$path" <<<"$contents" || { echo "$rpm lacks $path"; status=1; }
 done
-grep -qE '^/usr/lib/([^/]+/)?skelmira/skelmira-atk\.so$' <<<"$contents" || { echo "$rpm lacks the accessibility bridge"; status=1; }
-extra=$(grep -vE '^/usr/(bin/skelmira|lib/([^/]+/)?skelmira(/skelmira-atk\.so)?$|share/(applications|metainfo|icons|man|doc/skelmira)/|share/doc/skelmira$)' <<<"$contents" || true)
+for module in x11 wayland atk; do
+    grep -qE "^/usr/lib/([^/]+/)?skelmira/skelmira-$module\.so\$" <<<"$contents" || { echo "$rpm lacks skelmira-$module.so"; status=1; }
+done
+extra=$(grep -vE '^/usr/(bin/skelmira|lib/([^/]+/)?skelmira(/skelmira-(x11|wayland|atk)\.so)?$|share/(applications|metainfo|icons|man|doc/skelmira)/|share/doc/skelmira$)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$rpm holds more than the program:"; echo "$extra"; status=1; }
-for need in 'libX11\.so\.6' 'libXft\.so\.2' 'libfontconfig\.so\.1' 'libstdc\+\+\.so\.6' 'libatk-bridge-2\.0\.so\.0' 'liberation-sans-fonts'; do
+for need in 'libX11\.so\.6' 'libXft\.so\.2' 'libfontconfig\.so\.1' 'libstdc\+\+\.so\.6' 'libatk-bridge-2\.0\.so\.0' 'libwayland-client\.so\.0' 'liberation-sans-fonts'; do
     grep -qE "^$need" <<<"$requires" || { echo "$rpm does not require $need"; status=1; }
 done
 [ "$license" = Unlicense ] || { echo "$rpm has licence '$license', not Unlicense"; status=1; }

@@ -6,7 +6,7 @@
 
 int main()
 {
-    std::unique_ptr<TPlatform> platform = CreatePlatform();
+    std::unique_ptr<TPlatform> platform = CreateX11Platform();
     Display* dpy = static_cast<X11Platform&>(*platform).Dpy();
     // Ids no client has made: the server answers BadWindow and BadPixmap.
     constexpr XID nobody = 0x1FFFFFFF;

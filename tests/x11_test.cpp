@@ -77,6 +77,7 @@ struct Child {
         if (c.pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // even a crashed test leaves nothing running
             setenv("DISPLAY", display.c_str(), 1);
+            setenv("SKELMIRA_BACKEND", "x11", 1); // even inside a Wayland session
             freopen(c.out.c_str(), "w", stdout);
             freopen(c.err.c_str(), "w", stderr);
             for (const auto& e : extra)

@@ -1,9 +1,10 @@
-// Loads the accessibility bridge, a module beside the program, only where an
+// Loads the accessibility bridge, one of the program's modules, only where an
 // accessibility bus can be reached: without one the program loads none of
 // ATK, GLib or D-Bus, and starts as small and as quick as it would without.
 #include "Accessibility.h"
 
 #include "Application.h"
+#include "Modules.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,32 +38,16 @@ bool BusReachable()
     return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
 }
 
-// The module's folder beside the program's bin folder: the same from an
-// install prefix and from the build tree.
-std::string ModulePath()
-{
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    std::string path(self, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/../" SKELMIRA_MODULE_DIR "/skelmira-atk.so";
-}
-
 } // namespace
 
 std::unique_ptr<TAccessibility> CreateAccessibility(TApplication& application)
 {
     if (!BusReachable())
         return nullptr;
-    std::string path = ModulePath();
-    // Never closed: the GObject types it registers cannot be taken back.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        throw Exception(dlerror());
+    void* module = OpenModule("skelmira-atk.so");
     using Start = TAccessibility* (*)(TApplication&);
     auto start = reinterpret_cast<Start>(dlsym(module, "SkelmiraStartAccessibility"));
     if (!start)
-        throw Exception(path + " is not the accessibility bridge");
+        throw Exception("skelmira-atk.so is not the accessibility bridge");
     return std::unique_ptr<TAccessibility>(start(application));
 }

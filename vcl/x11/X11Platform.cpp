@@ -101,7 +101,7 @@ int MaskShift(unsigned long mask)
 
 } // namespace
 
-std::unique_ptr<TPlatform> CreatePlatform()
+std::unique_ptr<TPlatform> CreateX11Platform()
 {
     return std::make_unique<X11Platform>();
 }

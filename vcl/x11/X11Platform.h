@@ -79,3 +79,5 @@ private:
     std::vector<TWaitHandle> waitHandles_;
     mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
 };
+
+std::unique_ptr<TPlatform> CreateX11Platform();

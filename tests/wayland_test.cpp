@@ -1,0 +1,360 @@
+// The program as a Wayland client of a headless Weston of its own: the
+// window as the compositor has it, what the output shows, real input through
+// a test seat (tests/weston/test_input.c), closing, and a compositor that dies.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <regex>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Runs argv with env added, in folder; its pid, and its stderr on *err when asked.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
+            int* err = nullptr, bool quiet = true)
+{
+    int fds[2] = {-1, -1};
+    if (err && pipe(fds) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        unsetenv("DISPLAY");
+        if (err) {
+            dup2(fds[1], 2);
+            close(fds[0]);
+        } else if (quiet)
+            freopen("/dev/null", "w", stderr);
+        if (quiet)
+            freopen("/dev/null", "w", stdout);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    if (err) {
+        close(fds[1]);
+        *err = fds[0];
+    }
+    return pid;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Image ReadPng(const std::string& path)
+{
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return image;
+    png.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> bgra(static_cast<std::size_t>(png.width) * png.height);
+    if (png_image_finish_read(&png, nullptr, bgra.data(), 0, nullptr)) {
+        image.width = static_cast<int>(png.width);
+        image.height = static_cast<int>(png.height);
+        for (std::uint32_t p : bgra)
+            image.pixels.push_back(p & 0xFFFFFF);
+    }
+    png_image_free(&png);
+    return image;
+}
+
+// A headless Weston on a socket and runtime folder of its own, with the test
+// seat, and the program as its client.
+class Weston : public testing::Test {
+protected:
+    void Start(int scale, const char* program = SKELMIRA_BINARY)
+    {
+        char folder[] = "/tmp/skelmira-wayland-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        runtime_ = folder;
+        chmod(folder, 0700);
+        std::string fifo = runtime_ + "/input";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        input_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        env_ = {"XDG_RUNTIME_DIR=" + runtime_, "SKELMIRA_TEST_INPUT=" + fifo, "WAYLAND_DISPLAY=skelmira-test"};
+        weston_ = Spawn({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=skelmira-test",
+                         "--width=1024", "--height=768", "--scale=" + std::to_string(scale), "--idle-time=0",
+                         "--shell=kiosk-shell.so", "--debug", "--modules=" TEST_INPUT_MODULE},
+                        env_, runtime_);
+        ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
+            << "Weston did not start";
+        program_ = Spawn({program}, env_, runtime_, &programErr_);
+        ASSERT_TRUE(WaitFor([&] { return !Window().empty(); })) << "no window";
+        scale_ = scale;
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* pid : {&program_, &weston_})
+            if (*pid > 0) {
+                kill(*pid, SIGKILL);
+                waitpid(*pid, nullptr, 0);
+            }
+        if (programErr_ >= 0)
+            close(programErr_);
+        if (input_ >= 0)
+            close(input_);
+        if (!runtime_.empty())
+            std::system(("rm -rf " + runtime_).c_str());
+    }
+
+    // The scene graph's lines for the program's windows.
+    int WindowCount()
+    {
+        std::string out = Run({"timeout", "2", "weston-debug", "scene-graph"});
+        int count = 0;
+        for (std::size_t at = 0; (at = out.find("top-level window", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    }
+
+    // The scene graph's line for the program's window: its title, app id and place.
+    std::string Window()
+    {
+        std::string out = Run({"timeout", "2", "weston-debug", "scene-graph"});
+        std::smatch m;
+        static const std::regex window("top-level window '([^']*)' of (\\S+), [^\\n]*\\n\\s*position: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)");
+        return std::regex_search(out, m, window) ? m.str(0) : std::string();
+    }
+
+    std::string Run(const std::vector<std::string>& argv)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return {};
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(runtime_.c_str()) != 0)
+                _exit(126);
+            for (const std::string& e : env_)
+                putenv(const_cast<char*>(e.c_str()));
+            dup2(fds[1], 1);
+            freopen("/dev/null", "w", stderr);
+            close(fds[0]);
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string out = ReadAll(fds[0]);
+        waitpid(pid, nullptr, 0);
+        return out;
+    }
+
+    // The output as the compositor shows it.
+    Image Screenshot()
+    {
+        Run({"weston-screenshooter"});
+        std::string found;
+        if (DIR* dir = opendir(runtime_.c_str())) {
+            while (dirent* e = readdir(dir))
+                if (std::strncmp(e->d_name, "wayland-screenshot-", 19) == 0)
+                    found = runtime_ + "/" + e->d_name;
+            closedir(dir);
+        }
+        Image image = ReadPng(found);
+        std::remove(found.c_str());
+        return image;
+    }
+
+    // Until the kiosk shell has put the window where the clicks go.
+    void WaitPlaced()
+    {
+        std::string where = "position: (" + std::to_string(left_) + ", " + std::to_string(top_) + ")";
+        ASSERT_TRUE(WaitFor([&] { return Window().find(where) != std::string::npos; })) << Window();
+    }
+
+    void Send(const std::string& line)
+    {
+        std::string text = line + "\n";
+        ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // A left click at (x, y) in the window, in layout pixels at 96 dpi.
+    void Click(int x, int y)
+    {
+        Send("motion " + std::to_string(left_ + x) + " " + std::to_string(top_ + y));
+        Send("button 272 1");
+        std::this_thread::sleep_for(30ms);
+        Send("button 272 0");
+    }
+    void Key(int code)
+    {
+        Send("key " + std::to_string(code) + " 1");
+        Send("key " + std::to_string(code) + " 0");
+    }
+    // Black pixels in the plot, as the output shows it.
+    int PlotPoints()
+    {
+        Image shot = Screenshot();
+        if (shot.width < 1024 * scale_)
+            return -1; // no picture
+        int black = 0;
+        for (int y = (top_ + 70) * scale_; y < (top_ + 370) * scale_; ++y)
+            for (int x = (left_ + 14) * scale_; x < (left_ + 314) * scale_; ++x)
+                black += shot.At(x, y) == 0;
+        return black / (scale_ * scale_);
+    }
+    // Where the kiosk shell centres the window, in the output's coordinates.
+    int left_ = (1024 - 327) / 2, top_ = (768 - 413) / 2;
+    int scale_ = 1;
+    std::string runtime_;
+    std::vector<std::string> env_;
+    int input_ = -1;
+    pid_t weston_ = -1, program_ = -1;
+    int programErr_ = -1;
+};
+
+class WestonAtScale : public Weston, public testing::WithParamInterface<int> {};
+
+TEST_P(WestonAtScale, TheWindowHasItsTitleAppIdSizeAndLayout)
+{
+    Start(GetParam());
+    std::smatch m;
+    std::string window = Window();
+    ASSERT_TRUE(std::regex_search(window, m, std::regex("'([^']*)' of (\\S+),[\\s\\S]*\\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)")));
+    EXPECT_EQ(m.str(1), "Skelmira");
+    EXPECT_EQ(m.str(2), "skelmira");
+    EXPECT_EQ(std::stoi(m.str(5)) - std::stoi(m.str(3)), 327);
+    EXPECT_EQ(std::stoi(m.str(6)) - std::stoi(m.str(4)), 413);
+    Image shot = Screenshot();
+    int s = GetParam();
+    ASSERT_EQ(shot.width, 1024 * s);
+    auto at = [&](int x, int y) { return shot.At((left_ + x) * s, (top_ + y) * s); };
+    EXPECT_EQ(at(4, 4), 0xC0C0C0u) << "the face";
+    EXPECT_EQ(at(160, 220), 0xFFFFFFu) << "the plot, white";
+    // The panel's bevels stay a device pixel wide: raised outside, lowered inside.
+    EXPECT_EQ(shot.At((left_ + 12) * s, (top_ + 68) * s), 0xFFFFFFu) << "the panel's outer bevel";
+    EXPECT_EQ(shot.At((left_ + 12) * s + 1, (top_ + 68) * s + 1), 0x808080u) << "the panel's inner bevel";
+    // The heading's text: dark strokes, and at scale 2 drawn at that scale,
+    // black through, where an enlarged scale-1 picture would be grey.
+    int dark = 0, black = 0;
+    for (int y = (top_ + 8) * s; y < (top_ + 21) * s; ++y)
+        for (int x = (left_ + 12) * s; x < (left_ + 200) * s; ++x) {
+            std::uint32_t p = shot.At(x, y);
+            dark += (p & 0xC0C0C0) == 0;
+            black += p == 0;
+        }
+    EXPECT_GT(dark, 150 * s * s);
+    if (s == 2) {
+        EXPECT_GT(black, 300);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WestonAtScale, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+
+TEST_F(Weston, ClickTabAndSpaceWorkAndClosingEndsWithZero)
+{
+    Start(1);
+    WaitPlaced();
+    EXPECT_EQ(PlotPoints(), 0);
+    Click(277, 56); // 1000 x Rand
+    ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
+    EXPECT_LE(PlotPoints(), 1000);
+    Click(49, 56); // Clear
+    ASSERT_TRUE(WaitFor([&] { return PlotPoints() == 0; }));
+    Key(15); // Tab: from Clear, which the click focused, to 1000 x Rand
+    // Space held as long as a key repeats: one press, not several.
+    Send("key 57 1");
+    std::this_thread::sleep_for(800ms);
+    Send("key 57 0");
+    ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LE(PlotPoints(), 1000);
+    Send("close");
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
+    program_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(programErr_), "");
+    programErr_ = -1;
+}
+
+TEST_F(Weston, TheErrorBoxIsASecondWindowThatEnterDismisses)
+{
+    Start(1, DEMO_BINARY);
+    left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
+    WaitPlaced();
+    Click(47, 31); // Fail
+    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 2; }));
+    Key(28); // Enter: OK, which has the focus
+    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 1; }));
+    Click(150, 5); // the form itself takes the keyboard again
+    Send("close");
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
+    program_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)
+{
+    Start(1);
+    kill(weston_, SIGKILL);
+    waitpid(weston_, nullptr, 0);
+    weston_ = -1;
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
+    program_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    std::string err = ReadAll(programErr_);
+    programErr_ = -1;
+    EXPECT_TRUE(std::regex_match(err, std::regex("skelmira: lost the connection to the Wayland compositor[^\\n]*\\n")))
+        << err;
+}
+
+} // namespace

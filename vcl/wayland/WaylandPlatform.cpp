@@ -1,0 +1,394 @@
+// The connection to the compositor, its globals, the seat's input turned
+// into the core's events, and the one wait that serves it all.
+#include "WaylandPlatform.h"
+
+#include "Exception.h"
+#include "Form.h"
+#include "WaylandWindow.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+#include <libdecor.h>
+#include <linux/input-event-codes.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+WaylandPlatform& Self(void* data)
+{
+    return *static_cast<WaylandPlatform*>(data);
+}
+
+TEvent Event(TEvent::Kind kind, TForm* form, int x = 0, int y = 0)
+{
+    TEvent e;
+    e.Type = kind;
+    e.Form = form;
+    e.X = x;
+    e.Y = y;
+    return e;
+}
+
+const wl_registry_listener registryListener = {
+    [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        Self(data).Global(registry, name, interface, version);
+    },
+    [](void*, wl_registry*, uint32_t) {},
+};
+
+const xdg_wm_base_listener wmBaseListener = {
+    [](void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
+};
+
+const wl_output_listener outputListener = {
+    [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {},
+    [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+        if (flags & WL_OUTPUT_MODE_CURRENT)
+            Self(data).OutputMode(width, height);
+    },
+    [](void*, wl_output*) {},
+    [](void* data, wl_output*, int32_t factor) { Self(data).OutputScale(factor); },
+    [](void*, wl_output*, const char*) {},
+    [](void*, wl_output*, const char*) {},
+};
+
+const wl_seat_listener seatListener = {
+    [](void* data, wl_seat*, uint32_t capabilities) { Self(data).Capabilities(capabilities); },
+    [](void*, wl_seat*, const char*) {},
+};
+
+const wl_pointer_listener pointerListener = {
+    [](void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+        Self(data).PointerEnter(surface, x, y);
+    },
+    [](void* data, wl_pointer*, uint32_t, wl_surface* surface) { Self(data).PointerLeave(surface); },
+    [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { Self(data).PointerMotion(x, y); },
+    [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+        Self(data).PointerButton(button, state);
+    },
+    [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
+    [](void*, wl_pointer*) {},
+    [](void*, wl_pointer*, uint32_t) {},
+    [](void*, wl_pointer*, uint32_t, uint32_t) {},
+    [](void*, wl_pointer*, uint32_t, int32_t) {},
+    [](void*, wl_pointer*, uint32_t, int32_t) {},
+};
+
+const wl_keyboard_listener keyboardListener = {
+    [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) { Self(data).Keymap(format, fd, size); },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) { Self(data).KeyboardEnter(surface); },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) { Self(data).KeyboardLeave(surface); },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { Self(data).Key(key, state); },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+        Self(data).Modifiers(depressed, latched, locked, group);
+    },
+    // The repeat rate is for clients that repeat keys; a held key presses once here.
+    [](void*, wl_keyboard*, int32_t, int32_t) {},
+};
+
+} // namespace
+
+std::unique_ptr<TPlatform> CreateWaylandPlatform()
+{
+    return std::make_unique<WaylandPlatform>();
+}
+
+WaylandPlatform::WaylandPlatform()
+{
+    display_ = wl_display_connect(nullptr);
+    if (!display_)
+        throw Exception("no Wayland compositor to connect to");
+    registry_ = wl_display_get_registry(display_);
+    wl_registry_add_listener(registry_, &registryListener, this);
+    wl_display_roundtrip(display_); // the globals
+    wl_display_roundtrip(display_); // what they say first: the output's scale and size, the seat's devices
+    if (!compositor_ || !shm_ || !wmBase_)
+        throw Exception("the Wayland compositor offers no xdg-shell windows");
+    fonts_ = std::make_unique<TFreeTypeFonts>();
+}
+
+libdecor* WaylandPlatform::ClientDecorations()
+{
+    static libdecor_interface interface = {
+        [](libdecor*, libdecor_error, const char* message) {
+            std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, message);
+        },
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    };
+    if (!clientDecorations_)
+        clientDecorations_ = libdecor_new(display_, &interface);
+    return clientDecorations_;
+}
+
+WaylandPlatform::~WaylandPlatform()
+{
+    if (clientDecorations_)
+        libdecor_unref(clientDecorations_);
+    if (keyState_)
+        xkb_state_unref(keyState_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    if (xkb_)
+        xkb_context_unref(xkb_);
+    // Disconnecting frees no proxy: each goes by itself.
+    if (pointer_)
+        wl_pointer_destroy(pointer_);
+    if (keyboard_)
+        wl_keyboard_destroy(keyboard_);
+    if (seat_)
+        wl_seat_destroy(seat_);
+    if (output_)
+        wl_output_destroy(output_);
+    if (decorations_)
+        zxdg_decoration_manager_v1_destroy(decorations_);
+    if (wmBase_)
+        xdg_wm_base_destroy(wmBase_);
+    if (shm_)
+        wl_shm_destroy(shm_);
+    if (compositor_)
+        wl_compositor_destroy(compositor_);
+    if (registry_)
+        wl_registry_destroy(registry_);
+    if (display_)
+        wl_display_disconnect(display_);
+}
+
+void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
+{
+    auto bind = [&](const wl_interface* type, uint32_t highest) {
+        return wl_registry_bind(registry, name, type, version < highest ? version : highest);
+    };
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0)
+        compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
+        shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+        wmBase_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(wmBase_, &wmBaseListener, this);
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0)
+        decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
+    else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
+        seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+        wl_seat_add_listener(seat_, &seatListener, this);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !output_) {
+        output_ = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        wl_output_add_listener(output_, &outputListener, this);
+    }
+}
+
+void WaylandPlatform::Capabilities(uint32_t capabilities)
+{
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &pointerListener, this);
+    }
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &keyboardListener, this);
+    }
+}
+
+TForm* WaylandPlatform::FormOf(wl_surface* surface) const
+{
+    auto it = windows_.find(surface);
+    return it == windows_.end() ? nullptr : &it->second->Form();
+}
+
+WaylandWindow* WaylandPlatform::WindowOf(const TForm& form) const
+{
+    for (const auto& [surface, window] : windows_)
+        if (&window->Form() == &form)
+            return window;
+    return nullptr;
+}
+
+std::unique_ptr<TNativeWindow> WaylandPlatform::CreateWindow(TForm& form)
+{
+    return std::make_unique<WaylandWindow>(*this, form);
+}
+
+// Pointer positions come in surface coordinates; the layout is in buffer pixels.
+void WaylandPlatform::PointerEnter(wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+{
+    pointerSurface_ = surface;
+    PointerMotion(x, y);
+}
+
+void WaylandPlatform::PointerLeave(wl_surface* surface)
+{
+    if (surface == pointerSurface_)
+        pointerSurface_ = nullptr;
+}
+
+void WaylandPlatform::PointerMotion(wl_fixed_t x, wl_fixed_t y)
+{
+    pointerX_ = wl_fixed_to_int(x) * scale_;
+    pointerY_ = wl_fixed_to_int(y) * scale_;
+    if (TForm* form = FormOf(pointerSurface_)) {
+        Queue(Event(TEvent::Kind::MouseMove, form, pointerX_, pointerY_));
+    }
+}
+
+void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
+{
+    TForm* form = FormOf(pointerSurface_);
+    if (!form || button != BTN_LEFT)
+        return;
+    Queue(Event(state == WL_POINTER_BUTTON_STATE_PRESSED ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp, form,
+                pointerX_, pointerY_));
+}
+
+void WaylandPlatform::Keymap(uint32_t format, int fd, uint32_t size)
+{
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        close(fd);
+        return;
+    }
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (text == MAP_FAILED)
+        return;
+    // Compiled when the keyboard is first used: compiling takes longer
+    // than drawing the first frame, which need not wait for it.
+    keymapText_.assign(static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size));
+    munmap(text, size);
+    if (keyState_)
+        xkb_state_unref(keyState_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    keymap_ = nullptr;
+    keyState_ = nullptr;
+}
+
+bool WaylandPlatform::KeymapReady()
+{
+    if (keyState_ || keymapText_.empty())
+        return keyState_ != nullptr;
+    if (!xkb_)
+        xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    keymap_ = xkb_keymap_new_from_string(xkb_, keymapText_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keymapText_.clear();
+    if (keymap_)
+        keyState_ = xkb_state_new(keymap_);
+    return keyState_ != nullptr;
+}
+
+void WaylandPlatform::KeyboardEnter(wl_surface* surface)
+{
+    keyboardSurface_ = surface;
+}
+
+void WaylandPlatform::KeyboardLeave(wl_surface* surface)
+{
+    if (TForm* form = FormOf(surface))
+        Queue(Event(TEvent::Kind::Deactivate, form));
+    keyboardSurface_ = nullptr;
+    keysDown_.assign(keysDown_.size(), false);
+}
+
+void WaylandPlatform::Key(uint32_t key, uint32_t state)
+{
+    TForm* form = FormOf(keyboardSurface_);
+    if (!form || !KeymapReady())
+        return;
+    if (key >= keysDown_.size())
+        keysDown_.resize(key + 1);
+    bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    // The compositor repeats nothing; a press of a key already down would be
+    // a client's own repeat, which this client does not make.
+    bool repeat = pressed && keysDown_[key];
+    keysDown_[key] = pressed;
+    xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, key + 8); // evdev to XKB codes
+    TEvent e = Event(pressed ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp, form);
+    switch (sym) {
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab: e.Key = TKey::Tab; break;
+    case XKB_KEY_space: e.Key = TKey::Space; break;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter: e.Key = TKey::Enter; break;
+    case XKB_KEY_Escape: e.Key = TKey::Escape; break;
+    default: e.Key = TKey::Other; break;
+    }
+    e.Shift = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    e.Repeat = repeat;
+    Queue(e);
+}
+
+void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
+{
+    if (KeymapReady())
+        xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
+}
+
+bool WaylandPlatform::SetWaitSource(TWaitSource* source)
+{
+    waitSource_ = source;
+    return true;
+}
+
+void WaylandPlatform::Lost()
+{
+    int error = wl_display_get_error(display_);
+    std::fprintf(stderr, "%s: lost the connection to the Wayland compositor (%s)\n", program_invocation_short_name,
+                 std::strerror(error ? error : EPIPE));
+    std::_Exit(1);
+}
+
+void WaylandPlatform::Flush()
+{
+    while (wl_display_flush(display_) < 0) {
+        if (errno != EAGAIN)
+            Lost();
+        pollfd fd{wl_display_get_fd(display_), POLLOUT, 0};
+        poll(&fd, 1, -1);
+    }
+}
+
+bool WaylandPlatform::WaitEvent(TEvent& event)
+{
+    if (events_.empty()) {
+        // One wait on the connection, and on the wait source's handles.
+        while (wl_display_prepare_read(display_) != 0)
+            if (wl_display_dispatch_pending(display_) < 0)
+                Lost();
+        Flush();
+        waitHandles_.clear();
+        waitHandles_.push_back({wl_display_get_fd(display_), POLLIN, 0});
+        int timeout = -1;
+        bool serving = events_.empty() && waitSource_;
+        if (serving)
+            waitSource_->Prepare(waitHandles_, timeout);
+        std::vector<pollfd> fds;
+        for (const TWaitHandle& h : waitHandles_)
+            fds.push_back({h.Fd, h.Events, 0});
+        while (poll(fds.data(), fds.size(), events_.empty() ? timeout : 0) < 0 && errno == EINTR) {
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (wl_display_read_events(display_) < 0)
+                Lost();
+        } else
+            wl_display_cancel_read(display_);
+        if (wl_display_dispatch_pending(display_) < 0)
+            Lost();
+        if (serving) {
+            for (std::size_t i = 0; i < fds.size(); ++i)
+                waitHandles_[i].Revents = fds[i].revents;
+            waitHandles_.erase(waitHandles_.begin());
+            waitSource_->Dispatch(waitHandles_);
+        }
+    }
+    event = TEvent{};
+    if (!events_.empty()) {
+        event = events_.front();
+        events_.pop_front();
+    }
+    return true;
+}

@@ -1,0 +1,106 @@
+// The Wayland backend's shared state: the connection, the globals it binds,
+// the seat's pointer and keyboard, the fonts and the windows.
+#pragma once
+
+#include "FreeTypeFonts.h"
+#include "Platform.h"
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct libdecor;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+class WaylandWindow;
+
+class WaylandPlatform : public TPlatform {
+public:
+    // Connects to the compositor; throws Exception when none answers.
+    WaylandPlatform();
+    ~WaylandPlatform() override;
+
+    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
+    bool Pending() override { return !events_.empty(); }
+    bool WaitEvent(TEvent& event) override;
+    int PixelsPerInch() const override { return 96 * scale_; }
+    TRect WorkArea() override { return workArea_; }
+    bool SetWaitSource(TWaitSource* source) override;
+    int TextWidth(const TFont& font, std::string_view text) const override { return fonts_->TextWidth(font, text); }
+    int LineHeight(const TFont& font) const override { return fonts_->LineHeight(font); }
+
+    wl_display* Display() const { return display_; }
+    wl_compositor* Compositor() const { return compositor_; }
+    wl_shm* Shm() const { return shm_; }
+    xdg_wm_base* WmBase() const { return wmBase_; }
+    zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
+    // libdecor, for frames drawn by the client where the compositor draws
+    // none; started on first use, nullptr where it cannot be.
+    libdecor* ClientDecorations();
+    TFreeTypeFonts& Fonts() const { return *fonts_; }
+    // Device pixels a layout pixel: the output's integer scale.
+    int Scale() const { return scale_; }
+    WaylandWindow* WindowOf(const TForm& form) const;
+    void Register(wl_surface* surface, WaylandWindow* window) { windows_[surface] = window; }
+    void Unregister(wl_surface* surface) { windows_.erase(surface); }
+    // An event for the core, in the order it happened.
+    void Queue(const TEvent& event) { events_.push_back(event); }
+    // Sends what is buffered; a lost connection ends the program.
+    void Flush();
+
+    // Listener callbacks, from the C side.
+    void Global(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    void Capabilities(uint32_t capabilities);
+    void PointerEnter(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    void PointerLeave(wl_surface* surface);
+    void PointerMotion(wl_fixed_t x, wl_fixed_t y);
+    void PointerButton(uint32_t button, uint32_t state);
+    void Keymap(uint32_t format, int fd, uint32_t size);
+    void KeyboardEnter(wl_surface* surface);
+    void KeyboardLeave(wl_surface* surface);
+    void Key(uint32_t key, uint32_t state);
+    void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+    void OutputScale(int32_t factor) { scale_ = factor > 0 ? factor : 1; }
+    void OutputMode(int32_t width, int32_t height) { workArea_ = {0, 0, width, height}; }
+
+private:
+    // The connection is gone: one line on stderr and the program ends.
+    [[noreturn]] void Lost();
+    TForm* FormOf(wl_surface* surface) const;
+    // Compiles the keymap the compositor sent, if it is not yet; false without one.
+    bool KeymapReady();
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    zxdg_decoration_manager_v1* decorations_ = nullptr;
+    libdecor* clientDecorations_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_output* output_ = nullptr;
+    xkb_context* xkb_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* keyState_ = nullptr;
+    std::string keymapText_; // sent, not yet compiled
+    std::vector<bool> keysDown_;
+    wl_surface* pointerSurface_ = nullptr;
+    wl_surface* keyboardSurface_ = nullptr;
+    int pointerX_ = 0, pointerY_ = 0;
+    int scale_ = 1;
+    TRect workArea_{0, 0, 1024, 768};
+    std::unique_ptr<TFreeTypeFonts> fonts_;
+    std::map<wl_surface*, WaylandWindow*> windows_;
+    std::deque<TEvent> events_;
+    TWaitSource* waitSource_ = nullptr;
+    std::vector<TWaitHandle> waitHandles_;
+};
+
+std::unique_ptr<TPlatform> CreateWaylandPlatform();
