@@ -18,6 +18,16 @@ FcPattern* FirstCovering(FcFontSet* sorted, const FcCharSet* needed)
 
 } // namespace
 
+FcPattern* CaptionPattern(const char* family, int pixelSize, bool antialias)
+{
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* name : {family, "Arial", "Liberation Sans", "sans-serif"})
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize > 0 ? pixelSize : 1);
+    FcPatternAddBool(pattern, FC_ANTIALIAS, antialias ? FcTrue : FcFalse);
+    return pattern;
+}
+
 FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern)
 {
     FcCharSet* ascii = FcCharSetCreate();

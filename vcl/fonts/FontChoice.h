@@ -11,3 +11,9 @@
 // ASCII alone, prepared for opening and owned by the caller; nullptr when no
 // face has them all. config nullptr: the current one.
 FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern);
+
+// What a caption in family at pixelSize asks fontconfig for, before the
+// substitutions: the family, then Arial, which fontconfig maps to a face of
+// Arial's metrics (Liberation Sans) where the first is missing, so captions
+// keep the widths the layout was made for. Owned by the caller.
+FcPattern* CaptionPattern(const char* family, int pixelSize, bool antialias);

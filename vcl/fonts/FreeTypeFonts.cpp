@@ -98,13 +98,8 @@ TFreeTypeFonts::Face& TFreeTypeFonts::Get(const TFont& font)
     std::pair<std::string, int> key{font.Name, font.PixelSize()};
     if (auto it = faces_.find(key); it != faces_.end())
         return *it->second;
-    // The X11 backend's pattern: Arial after the layout's family maps to a
-    // face with Arial's metrics where the first is missing.
-    FcPattern* pattern = FcPatternCreate();
-    for (const char* family : {font.Name.c_str(), "Arial", "Liberation Sans", "sans-serif"})
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, key.second > 0 ? key.second : 1);
-    FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
+    // The X11 backend's pattern, with fontconfig's defaults where Xft adds its own.
+    FcPattern* pattern = CaptionPattern(font.Name.c_str(), key.second, true);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcPattern* chosen = ChooseFace(nullptr, pattern);

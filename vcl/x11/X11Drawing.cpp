@@ -36,14 +36,7 @@ XftFont* X11Fonts::Get(const TFont& font)
         FcPatternAddBool(defaults, XFT_RENDER, FcFalse);
         XftDefaultSet(dpy, defaults); // Xft owns it now
     }
-    // Arial comes second: fontconfig maps it to a metric-compatible face
-    // (Liberation Sans) when the first family is missing, so captions keep
-    // the widths the layout was made for.
-    FcPattern* pattern = FcPatternCreate();
-    for (const char* family : {font.Name.c_str(), "Arial", "Liberation Sans", "sans-serif"})
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, key.second > 0 ? key.second : 1);
-    FcPatternAddBool(pattern, FC_ANTIALIAS, smooth);
+    FcPattern* pattern = CaptionPattern(font.Name.c_str(), key.second, smooth);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     XftDefaultSubstitute(dpy, platform_.Screen(), pattern);
     FcPattern* chosen = ChooseFace(nullptr, pattern);
