@@ -5,6 +5,8 @@
 // button: from the release of the mouse button to the first output frame
 // drawn after the program's next commit.
 //   wayland_bench MODULE ROUNDS NAME PATH NAME PATH
+#include "Measures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -90,24 +92,6 @@ private:
     std::string buffer_;
 };
 
-long StatusKb(pid_t pid, const char* field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::string(field).size() + 1);
-    return -1;
-}
-
-double Quantile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,15 +175,11 @@ int main(int argc, char** argv)
     std::system(("rm -rf " + runtime).c_str());
     if (status)
         return status;
-    std::printf("%-28s %12s %12s %8s\n", "median of rounds", a.name.c_str(), b.name.c_str(), "ratio");
-    auto row = [&](const char* what, const std::vector<double>& u, const std::vector<double>& v, double q) {
-        double vu = Quantile(u, q), vv = Quantile(v, q);
-        std::printf("%-28s %12.2f %12.2f %8.2f\n", what, vu, vv, vu / vv);
-    };
-    row("start to first frame (ms)", a.start, b.start, 0.5);
-    row("VmRSS at first frame (KiB)", a.rss, b.rss, 0.5);
-    row("click to frame, median (ms)", a.clicks, b.clicks, 0.5);
-    row("click to frame, p95 (ms)", a.clicks, b.clicks, 0.95);
+    PrintHeading(a.name, b.name);
+    PrintRow("start to first frame (ms)", a.start, b.start, 0.5);
+    PrintRow("VmRSS at first frame (KiB)", a.rss, b.rss, 0.5);
+    PrintRow("click to frame, median (ms)", a.clicks, b.clicks, 0.5);
+    PrintRow("click to frame, p95 (ms)", a.clicks, b.clicks, 0.95);
     std::printf("%d rounds each, alternating; %zu clicks each\n", rounds, a.clicks.size());
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "Measures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -91,16 +93,6 @@ bool Painted(Display* d, Window w)
     return bevels && text;
 }
 
-long StatusKb(pid_t pid, const char* field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::string(field).size() + 1);
-    return -1;
-}
-
 void Button(Display* d, bool down)
 {
     XTestFakeButtonEvent(d, 1, down, 0);
@@ -156,14 +148,6 @@ bool Round(Display* d, int damageEvent, Program& p, int presses)
     return ok;
 }
 
-double Quantile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,16 +175,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "window_bench: %s did not paint its window\n", p->name.c_str());
                 return 1;
             }
-    std::printf("%-28s %12s %12s %8s\n", "median of rounds", a.name.c_str(), b.name.c_str(), "ratio");
-    auto row = [&](const char* what, const std::vector<double>& x, const std::vector<double>& y, double q) {
-        double vx = Quantile(x, q), vy = Quantile(y, q);
-        std::printf("%-28s %12.2f %12.2f %8.2f\n", what, vx, vy, vx / vy);
-    };
-    row("start to painted (ms)", a.start, b.start, 0.5);
-    row("VmRSS after paint (KiB)", a.rss, b.rss, 0.5);
-    row("VmHWM after paint (KiB)", a.hwm, b.hwm, 0.5);
-    row("click to paint, median (ms)", a.clicks, b.clicks, 0.5);
-    row("click to paint, p95 (ms)", a.clicks, b.clicks, 0.95);
+    PrintHeading(a.name, b.name);
+    PrintRow("start to painted (ms)", a.start, b.start, 0.5);
+    PrintRow("VmRSS after paint (KiB)", a.rss, b.rss, 0.5);
+    PrintRow("VmHWM after paint (KiB)", a.hwm, b.hwm, 0.5);
+    PrintRow("click to paint, median (ms)", a.clicks, b.clicks, 0.5);
+    PrintRow("click to paint, p95 (ms)", a.clicks, b.clicks, 0.95);
     std::printf("%d rounds each, alternating; %zu clicks each\n", rounds, a.clicks.size());
     XCloseDisplay(d);
     return 0;

@@ -37,12 +37,14 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return true;
 }
 
-// Runs argv with env added, in folder; its pid, and its stderr on *err when asked.
+// Runs argv with env added, in folder, with no display of X11's; its pid.
+// Its output is dropped, but for stream captured (1 or 2), which comes back
+// on the pipe *read.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
-            int* err = nullptr, bool quiet = true)
+            int captured = 0, int* read = nullptr)
 {
     int fds[2] = {-1, -1};
-    if (err && pipe(fds) != 0)
+    if (captured && pipe(fds) != 0)
         return -1;
     pid_t pid = fork();
     if (pid == 0) {
@@ -52,13 +54,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         unsetenv("DISPLAY");
-        if (err) {
-            dup2(fds[1], 2);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        if (captured) {
+            dup2(fds[1], captured);
             close(fds[0]);
-        } else if (quiet)
-            freopen("/dev/null", "w", stderr);
-        if (quiet)
-            freopen("/dev/null", "w", stdout);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -66,9 +67,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         execvp(args[0], args.data());
         _exit(127);
     }
-    if (err) {
+    if (captured) {
         close(fds[1]);
-        *err = fds[0];
+        *read = fds[0];
     }
     return pid;
 }
@@ -129,7 +130,7 @@ protected:
                         env_, runtime_);
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
             << "Weston did not start";
-        program_ = Spawn({program}, env_, runtime_, &programErr_);
+        program_ = Spawn({program}, env_, runtime_, 2, &programErr_);
         ASSERT_TRUE(WaitFor([&] { return !Window().empty(); })) << "no window";
         scale_ = scale;
     }
@@ -168,31 +169,16 @@ protected:
         return std::regex_search(out, m, window) ? m.str(0) : std::string();
     }
 
+    // What argv writes on stdout, run to its end in the session.
     std::string Run(const std::vector<std::string>& argv)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
+        int out = -1;
+        pid_t pid = Spawn(argv, env_, runtime_, 1, &out);
+        if (pid < 0)
             return {};
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(runtime_.c_str()) != 0)
-                _exit(126);
-            for (const std::string& e : env_)
-                putenv(const_cast<char*>(e.c_str()));
-            dup2(fds[1], 1);
-            freopen("/dev/null", "w", stderr);
-            close(fds[0]);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string out = ReadAll(fds[0]);
+        std::string text = ReadAll(out);
         waitpid(pid, nullptr, 0);
-        return out;
+        return text;
     }
 
     // The output as the compositor shows it.

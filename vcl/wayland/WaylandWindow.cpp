@@ -109,7 +109,6 @@ void WaylandWindow::MakeRole()
         decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(platform_.Decorations(), toplevel_);
         zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
-    configured_ = false;
     wl_surface_commit(surface_); // no buffer yet: asks for the first configure
 }
 
