@@ -120,10 +120,13 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         runtime_ = folder;
         chmod(folder, 0700);
-        std::string fifo = runtime_ + "/input";
+        std::string fifo = runtime_ + "/input", news = runtime_ + "/events";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(news.c_str(), 0600), 0);
         input_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-        env_ = {"XDG_RUNTIME_DIR=" + runtime_, "SKELMIRA_TEST_INPUT=" + fifo, "WAYLAND_DISPLAY=skelmira-test"};
+        news_ = open(news.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        env_ = {"XDG_RUNTIME_DIR=" + runtime_, "SKELMIRA_TEST_INPUT=" + fifo, "SKELMIRA_TEST_EVENTS=" + news,
+                "WAYLAND_DISPLAY=skelmira-test"};
         weston_ = Spawn({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=skelmira-test",
                          "--width=1024", "--height=768", "--scale=" + std::to_string(scale), "--idle-time=0",
                          "--shell=kiosk-shell.so", "--debug", "--modules=" TEST_INPUT_MODULE},
@@ -131,7 +134,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
             << "Weston did not start";
         program_ = Spawn({program}, env_, runtime_, 2, &programErr_);
-        ASSERT_TRUE(WaitFor([&] { return !Window().empty(); })) << "no window";
+        // The test goes on from the program's first picture, when the shell
+        // has the window in its scene; a test that clicks waits until the
+        // output shows it (WaitPlaced).
+        std::string commit = "commit " + std::to_string(program_) + " ", heard;
+        ASSERT_TRUE(WaitFor([&] {
+            char buffer[4096];
+            for (ssize_t n; (n = read(news_, buffer, sizeof buffer)) > 0;)
+                heard.append(buffer, static_cast<std::size_t>(n));
+            return heard.find(commit) != std::string::npos;
+        })) << "no picture from the program";
         scale_ = scale;
     }
 
@@ -144,8 +156,9 @@ protected:
             }
         if (programErr_ >= 0)
             close(programErr_);
-        if (input_ >= 0)
-            close(input_);
+        for (int fd : {input_, news_})
+            if (fd >= 0)
+                close(fd);
         if (!runtime_.empty())
             std::system(("rm -rf " + runtime_).c_str());
     }
@@ -197,11 +210,18 @@ protected:
         return image;
     }
 
-    // Until the kiosk shell has put the window where the clicks go.
+    // Until the kiosk shell has put the window where the clicks go, and the
+    // output has been drawn with it. Weston routes the pointer by the views
+    // of its last repaint: a press sent after the window is placed but before
+    // that repaint reaches no client at all, and the click is lost.
     void WaitPlaced()
     {
         std::string where = "position: (" + std::to_string(left_) + ", " + std::to_string(top_) + ")";
         ASSERT_TRUE(WaitFor([&] { return Window().find(where) != std::string::npos; })) << Window();
+        // A screenshot is taken by a repaint, which comes after the placing.
+        Image shot = Screenshot();
+        ASSERT_GE(shot.width, 1024 * scale_) << "no picture";
+        ASSERT_EQ(shot.At((left_ + 4) * scale_, (top_ + 4) * scale_), 0xC0C0C0u) << "the window is not on the output";
     }
 
     void Send(const std::string& line)
@@ -240,6 +260,7 @@ protected:
     std::string runtime_;
     std::vector<std::string> env_;
     int input_ = -1;
+    int news_ = -1; // what the test seat tells: commits and frames
     pid_t weston_ = -1, program_ = -1;
     int programErr_ = -1;
 };
