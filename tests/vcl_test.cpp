@@ -293,6 +293,7 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
     moved.PixelsPerInch = 192;
     moved.X = 700;
     moved.Y = 80;
+    MemoryPlatform::Of(*app).Call([&] { MemoryPlatform::Of(*app).WindowOf(*form)->Moves.clear(); });
     MemoryPlatform::Of(*app).Push(moved);
     MemoryPlatform::Of(*app).Call([&] {
         // As at start on a screen of 192 pixels an inch, where the platform put it.
@@ -300,7 +301,8 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
         EXPECT_EQ(form->BoundsRect(), (TRect{700, 80, 1100, 320}));
         EXPECT_EQ(form->Button1->BoundsRect(), (TRect{20, 20, 140, 60}));
         EXPECT_EQ(form->Font().Height, -22);
-        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Bounds, form->BoundsRect());
+        // Told once, where the platform put it: never at the scaled designed place on the way.
+        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Moves, (std::vector<TRect>{{700, 80, 1100, 320}}));
     });
     moved.PixelsPerInch = 96;
     moved.X = 30;

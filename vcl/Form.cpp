@@ -287,12 +287,19 @@ void TForm::HandleEvent(const TEvent& event)
         break;
     case TEvent::Kind::DpiChanged:
         // The layout is scaled as it is for a screen of that resolution at
-        // start, and the window keeps where the platform put it.
+        // start, and the window keeps where the platform put it. The window
+        // is told once, at the end: scaling alone would first send it to the
+        // scaled designed place, a jump there and back whose late report
+        // from a window manager could leave the form believing it stood there.
+        configuring_ = true;
         if (event.PixelsPerInch != pixelsPerInch_ && event.PixelsPerInch > 0) {
             ScaleBy(event.PixelsPerInch, pixelsPerInch_);
             pixelsPerInch_ = event.PixelsPerInch;
         }
         SetBounds(event.X, event.Y, Width(), Height());
+        configuring_ = false;
+        if (window_)
+            window_->SetBounds(BoundsRect());
         if (TAccessibility* accessibility = application_.Accessibility())
             accessibility->BoundsChanged(*this);
         break;

@@ -27,7 +27,11 @@ public:
     explicit MemoryWindow(TForm& form);
     ~MemoryWindow() override;
     void SetCaption(const std::string& caption) override { Caption = caption; }
-    void SetBounds(const TRect& bounds) override { Bounds = bounds; }
+    void SetBounds(const TRect& bounds) override
+    {
+        Bounds = bounds;
+        Moves.push_back(bounds);
+    }
     void Show() override { Shown = true; }
     void Hide() override { Shown = false; }
     TPainter& BeginPaint() override;
@@ -37,6 +41,7 @@ public:
     TForm& Form;
     std::string Caption;
     TRect Bounds; // on screen, as last set by the form
+    std::vector<TRect> Moves; // every bounds the form set, oldest first
     bool Shown = false;
     int Paints = 0;
     TBitmap Screen{0, 0, 0};
