@@ -5,6 +5,9 @@
 set -euo pipefail
 build=$1
 cd "$build"
+# The home of whoever runs the tests, which nothing here may write into.
+user_home=$HOME
+touch "$build/packages.started"
 # shellcheck disable=SC1091
 source "$SKELMIRA_WINE_SESSION/env"
 rm -f skelmira-*-win64.zip skelmira-*-win64.exe
@@ -40,5 +43,9 @@ leftovers() {
 for _ in $(seq 300); do leftovers || break; sleep 0.1; done
 [ ! -e "$folder/skelmira.exe" ] || { echo "the uninstaller left skelmira.exe"; status=1; }
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || { echo "the uninstaller left the Start-menu entry"; status=1; }
+# Wine's menu builder turns shortcuts into launchers under the user's home.
+written=$(find "$user_home/.local/share" "$user_home/.config/menus" -newer "$build/packages.started" -path '*wine*' \
+    2>/dev/null || true)
+[ -z "$written" ] || { echo "installing under Wine wrote into $user_home:"; echo "$written"; status=1; }
 [ $status -eq 0 ] && echo "$zip: $(wc -l <<<"$contents") files; $installer installs, adds its Start-menu entry and uninstalls"
 exit $status
