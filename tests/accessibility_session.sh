@@ -27,6 +27,11 @@ command -v dbus-launch >/dev/null || { echo "Skipped"; echo "dbus-launch is not 
 
 chmod 700 "$work"
 export XDG_RUNTIME_DIR=$work
+# A home of the session's own: dbus-launch notes its bus under ~/.dbus, and
+# the bus's services keep settings and caches under the XDG folders.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+    XDG_CACHE_HOME=$work/home/.cache
+mkdir -p "$HOME"
 unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
 # -noreset: the accessibility bus publishes its address on the root window,
 # which the server would drop when its last client leaves.

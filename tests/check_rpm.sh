@@ -5,6 +5,9 @@ set -euo pipefail
 build=$1
 cd "$build"
 command -v rpmbuild >/dev/null || { echo "Skipped"; echo "rpmbuild is not installed"; exit 77; }
+# rpm keeps its database in ~/.rpmdb: a home in the build tree instead.
+export HOME=$build/rpm-home
+mkdir -p "$HOME"
 rm -f skelmira-*.rpm
 cpack -G RPM >/dev/null
 rpm=$(ls -t skelmira-*.rpm | head -n 1)
