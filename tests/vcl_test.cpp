@@ -294,7 +294,7 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
     moved.X = 700;
     moved.Y = 80;
     MemoryPlatform::Of(*app).Call([&] { MemoryPlatform::Of(*app).WindowOf(*form)->Moves.clear(); });
-    MemoryPlatform::Of(*app).Push(moved);
+    MemoryPlatform::Of(*app).Send(*form, moved);
     MemoryPlatform::Of(*app).Call([&] {
         // As at start on a screen of 192 pixels an inch, where the platform put it.
         EXPECT_EQ(form->PixelsPerInch(), 192);
@@ -306,7 +306,7 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
     });
     moved.PixelsPerInch = 96;
     moved.X = 30;
-    MemoryPlatform::Of(*app).Push(moved);
+    MemoryPlatform::Of(*app).Send(*form, moved);
     app->Run();
     // And back, to the designed sizes.
     EXPECT_EQ(form->BoundsRect(), (TRect{30, 80, 230, 200}));
@@ -929,7 +929,7 @@ TEST(Application, ClosingTheMainFormEndsTheLoop)
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
     MemoryPlatform& platform = MemoryPlatform::Of(*app);
-    platform.Push(MakeEvent(TEvent::Kind::Close, form));
+    platform.Send(*form, MakeEvent(TEvent::Kind::Close, form));
     platform.Click(*form->Button1); // never reached
     app->Run();
     EXPECT_TRUE(app->Terminated());

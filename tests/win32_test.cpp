@@ -35,16 +35,7 @@ struct Win32Backend : testing::Test {
     TPlatform& Platform() const { return *app->Platform(); }
 
     // Handles whatever is waiting and paints, without ever blocking.
-    void Pump()
-    {
-        for (int round = 0; round < 100; ++round) {
-            while (Platform().Pending())
-                app->HandleMessage();
-            form->PaintIfDamaged();
-            if (!Platform().Pending())
-                return;
-        }
-    }
+    void Pump() { app->ProcessMessages(); }
 
     // The client area as the window shows it, 0x00RRGGBB.
     std::vector<std::uint32_t> Pixels(int& width, int& height) const
@@ -153,12 +144,12 @@ TEST_P(Win32Keys, ReachTheCoreAsItExpects)
 {
     const KeyCase& c = GetParam();
     SendMessageW(Handle(), c.message, c.key, c.flags);
-    TEvent e;
-    ASSERT_TRUE(Platform().WaitEvent(e));
+    ASSERT_FALSE(app->Queue().Empty());
+    TEvent e = app->Queue().Pop();
     EXPECT_EQ(e.Type, c.kind);
     EXPECT_EQ(e.Key, c.want);
     EXPECT_EQ(e.Repeat, c.repeat);
-    EXPECT_EQ(e.Form, form);
+    EXPECT_EQ(e.Window, form->Window());
 }
 
 constexpr LPARAM WasDown = 1L << 30;

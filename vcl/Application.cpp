@@ -4,27 +4,50 @@
 #include "ErrorBox.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::TApplication(std::unique_ptr<TPlatform> platform)
-    : TComponent(nullptr), platform_(std::move(platform)) {}
+    : TComponent(nullptr), platform_(std::move(platform))
+{
+    if (platform_)
+        platform_->Attach(queue_);
+}
 
 TApplication::~TApplication()
 {
     // Forms close their windows as they die, so they go before the platform;
     // the bridge hears of them going, and goes before the platform too.
     DestroyComponents();
-    posted_.clear();
+    queue_.Clear();
     accessibility_.reset();
     platform_.reset();
 }
 
 void TApplication::Initialize()
 {
-    if (!platform_)
+    if (!platform_) {
         platform_ = CreatePlatform();
+        platform_->Attach(queue_);
+    }
+}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    identity_.Title = title;
+    identity_.ClassName = title.empty() ? "Vcl" : title;
+    identity_.AppId = identity_.ClassName;
+    for (char& c : identity_.AppId)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+void TApplication::Post(std::function<void()> call)
+{
+    TEvent e;
+    e.Call = std::move(call);
+    queue_.Push(std::move(e));
 }
 
 TPlatform& TApplication::RequirePlatform()
@@ -57,24 +80,37 @@ void TApplication::SetAccessibility(std::unique_ptr<TAccessibility> accessibilit
 bool TApplication::HandleMessage()
 {
     TPlatform& platform = RequirePlatform();
-    TEvent event;
-    if (!posted_.empty()) {
-        event.Call = std::move(posted_.front());
-        posted_.pop_front();
-    } else {
-        if (!platform.Pending()) {
+    if (queue_.Empty()) {
+        // What has arrived already goes first: paint only once nothing has.
+        bool more = platform.Wait(0);
+        if (queue_.Empty()) {
             PaintDamaged();
             StartAccessibility();
+            if (!more || !platform.Wait(-1))
+                return false;
+            if (queue_.Empty())
+                return true;
         }
-        if (!platform.WaitEvent(event))
-            return false;
     }
+    TEvent event = queue_.Pop();
     try {
         Dispatch(event);
     } catch (const std::exception& e) {
         ShowException(e);
     }
     return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    TPlatform& platform = RequirePlatform();
+    for (;;) {
+        while (!queue_.Empty() && !terminated_)
+            HandleMessage();
+        if (!platform.Wait(0) || queue_.Empty() || terminated_)
+            break;
+    }
+    PaintDamaged();
 }
 
 void TApplication::StartAccessibility()
@@ -93,7 +129,7 @@ void TApplication::StartAccessibility()
         accessibility_ = CreateAccessibility(*this);
     } catch (const std::exception& e) {
         // The program works as well without it; say why it is not there.
-        std::fprintf(stderr, "%s: no accessibility: %s\n", title_.empty() ? "error" : title_.c_str(), e.what());
+        std::fprintf(stderr, "%s: no accessibility: %s\n", Title().empty() ? "error" : Title().c_str(), e.what());
     }
 }
 
@@ -105,17 +141,27 @@ void TApplication::Dispatch(const TEvent& event)
         return;
     }
     // An event may still be queued for a form that is gone (an error box).
-    const auto& owned = Components();
-    if (std::find(owned.begin(), owned.end(), event.Form) == owned.end())
+    TForm* form = FormOf(event);
+    if (!form)
         return;
     // The other forms take no input while a modal form shows; what happens
     // to their windows (moves, focus, destruction) they still hear of.
     bool input = event.Type == TEvent::Kind::MouseDown || event.Type == TEvent::Kind::MouseUp
         || event.Type == TEvent::Kind::MouseMove || event.Type == TEvent::Kind::KeyDown
         || event.Type == TEvent::Kind::KeyUp || event.Type == TEvent::Kind::Close;
-    if (TForm* modal = ModalForm(); input && modal && modal != event.Form)
+    if (TForm* modal = ModalForm(); input && modal && modal != form)
         return;
-    event.Form->HandleEvent(event);
+    form->HandleEvent(event);
+}
+
+TForm* TApplication::FormOf(const TEvent& event) const
+{
+    if (!event.Window)
+        return nullptr;
+    for (TComponent* c : Components())
+        if (auto* form = dynamic_cast<TForm*>(c); form && form->Window() == event.Window)
+            return form;
+    return nullptr;
 }
 
 void TApplication::PaintDamaged()
@@ -145,16 +191,16 @@ void TApplication::ShowException(const std::exception& e)
     std::string text = ErrorBoxText(e.what());
     if (platform_) {
         try {
-            if (platform_->ShowErrorBox(mainForm_, title_, text))
+            if (platform_->ShowErrorBox(mainForm_ ? mainForm_->Window() : nullptr, Title(), text))
                 return;
-            TErrorBox box(this, title_, text);
+            TErrorBox box(this, Title(), text);
             RunModal(box);
             return;
         } catch (const std::exception&) {
             // No box can be shown: fall through to stderr.
         }
     }
-    std::fprintf(stderr, "%s: %s\n", title_.empty() ? "error" : title_.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", Title().empty() ? "error" : Title().c_str(), text.c_str());
 }
 
 std::string ErrorBoxText(const std::string& message)

@@ -9,7 +9,6 @@
 #include "Graphics.h"
 #include "Platform.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -25,11 +24,14 @@ public:
     TPlatform* Platform() const { return platform_.get(); }
     TPlatform& RequirePlatform();
 
-    const std::string& Title() const { return title_; }
-    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& Title() const { return identity_.Title; }
+    // Names the program too: "Skelmira" gives the app id "skelmira".
+    void SetTitle(const std::string& title);
     // The picture the desktop shows for the program's windows.
-    const TIconSource& Icon() const { return icon_; }
-    void SetIcon(TIconSource icon) { icon_ = std::move(icon); }
+    const TIconSource& Icon() const { return identity_.Icon; }
+    void SetIcon(TIconSource icon) { identity_.Icon = std::move(icon); }
+    // Who the program is, as its windows tell the desktop.
+    const TProgramIdentity& Identity() const { return identity_; }
 
     // Creates a T owned by this application. ref is set before construction
     // starts, so the form's own code can reach it, and back to nullptr when
@@ -57,16 +59,20 @@ public:
     TAccessibility* Accessibility() const { return accessibility_.get(); }
     // Uses the given bridge instead of starting one (tests pass their own).
     void SetAccessibility(std::unique_ptr<TAccessibility> accessibility);
-    // Runs call from the loop at its next turn: work asked for outside any
-    // event (an assistive technology pressing a button) runs as events do.
-    void Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+    // Runs call from the loop in its turn: work asked for outside any event
+    // (an assistive technology pressing a button) runs as events do.
+    void Post(std::function<void()> call);
+    // The one queue every event goes through, the backend's and the posted.
+    TEventQueue& Queue() { return queue_; }
 
     // Shows the main form and handles events until Terminate, or until the
     // platform has no more events to give.
     void Run();
-    // Runs one posted call, or paints what is damaged if nothing is waiting
-    // and then handles one event. False when the platform has no more events.
+    // Handles the next event; with none queued, paints what is damaged and
+    // waits for the platform. False when the platform has no more events.
     bool HandleMessage();
+    // Handles every event there is without waiting, then paints.
+    void ProcessMessages();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
@@ -80,16 +86,17 @@ public:
 
 private:
     void Created(TForm& form);
+    // The form whose window sent the event; nullptr when it is gone.
+    TForm* FormOf(const TEvent& event) const;
     void Dispatch(const TEvent& event);
     void PaintDamaged();
     void StartAccessibility();
 
     std::unique_ptr<TPlatform> platform_;
-    std::string title_;
-    TIconSource icon_;
+    TProgramIdentity identity_{"", "vcl", "Vcl", {}};
     std::unique_ptr<TAccessibility> accessibility_;
     bool accessibilityAsked_ = false;
-    std::deque<std::function<void()>> posted_;
+    TEventQueue queue_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> modalForms_;
     bool terminated_ = false;

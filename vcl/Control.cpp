@@ -1,7 +1,6 @@
 // Parent links, bounds, painting order and hit testing for every control.
 #include "Control.h"
 
-#include "Application.h"
 #include "Form.h"
 
 #include <algorithm>
@@ -248,5 +247,5 @@ const TTextMetrics* TControl::Metrics()
 TAccessibility* TControl::Accessibility()
 {
     TForm* form = Form();
-    return form ? form->Application().Accessibility() : nullptr;
+    return form ? form->Accessibility() : nullptr;
 }

@@ -26,6 +26,8 @@ public:
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Frame; }
     TApplication& Application() const { return application_; }
     const TTextMetrics* TextMetrics() const;
+    // The accessibility bridge, for the form's controls to tell; nullptr when there is none.
+    TAccessibility* Accessibility() const;
 
     // Designed screen position and client size (the control bounds are the client area).
     int ClientWidth() const { return Width(); }
@@ -56,6 +58,8 @@ public:
     // Asks the form to close: ends a modal loop, or the program for the main form.
     virtual void Close();
     TNativeWindow* Window() const { return window_.get(); }
+    // The window as the form wants it now.
+    TWindowDescription Description() const;
 
     // Runs OnCreate unless the old creation order already ran it.
     void AfterConstruction();

@@ -1,7 +1,6 @@
 // The layout description's tokenizer and parser.
 #include "LayoutReader.h"
 
-#include "Application.h"
 #include "Exception.h"
 #include "Form.h"
 #include "LayoutRegistry.h"
@@ -125,7 +124,7 @@ private:
 
 class Parser {
 public:
-    Parser(TForm& form, std::string_view text) : form_(form), tokens_(text) { Advance(); }
+    Parser(TForm& form, std::string_view text, int screen) : form_(form), screen_(screen), tokens_(text) { Advance(); }
 
     void ReadRoot()
     {
@@ -150,7 +149,7 @@ public:
                                               + " is published, but the layout creates no control of that name");
         // A layout made at another resolution is scaled to the screen's;
         // the window keeps its designed position.
-        int screen = form_.Application().RequirePlatform().PixelsPerInch();
+        int screen = screen_;
         if (screen != form_.PixelsPerInch()) {
             int left = form_.Left(), top = form_.Top();
             form_.ScaleBy(screen, form_.PixelsPerInch());
@@ -296,6 +295,7 @@ private:
     }
 
     TForm& form_;
+    int screen_;
     Tokenizer tokens_;
     Token current_;
     std::vector<TControl*> created_;
@@ -304,9 +304,9 @@ private:
 
 } // namespace
 
-void ReadLayout(TForm& form, std::string_view text)
+void ReadLayout(TForm& form, std::string_view text, int screenPixelsPerInch)
 {
-    Parser parser(form, text);
+    Parser parser(form, text, screenPixelsPerInch);
     parser.ReadRoot();
     parser.Finish();
 }

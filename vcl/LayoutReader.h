@@ -30,4 +30,5 @@ struct TLayoutValue {
     std::vector<std::string> Items; // the set's members
 };
 
-void ReadLayout(TForm& form, std::string_view text);
+// A layout made at another resolution than screenPixelsPerInch is scaled to it.
+void ReadLayout(TForm& form, std::string_view text, int screenPixelsPerInch);

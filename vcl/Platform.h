@@ -1,52 +1,38 @@
-// What a backend gives the portable core: windows, events and text metrics.
-// The X11 backend and the in-memory backend each define CreatePlatform; the
-// one linked in is the one used.
+// The seam between the layer's portable core and a window system.
+//
+// How a click travels. The window system tells the backend (an X
+// ButtonRelease, a wl_pointer.button, a WM_LBUTTONUP). The application's
+// loop has asked the backend to Wait; the backend translates what arrived
+// into TEvents for the TNativeWindow it came to, pushes them into the core's
+// one queue, and returns. The loop pops each event, finds the form whose
+// window it names, and the form routes it: to the control that holds the
+// mouse, or to the focused one for keys. The button's handler runs and the
+// controls it touches mark what they must repaint as the form's damage.
+// When the queue is empty the loop paints: each damaged form asks its window
+// to BeginPaint, draws the controls over the damage with the painter it gets
+// (into an off-screen buffer), has each part Presented, and EndPaints, which
+// puts it on screen. Then the loop waits again.
+//
+// A backend sees a window only through its TWindowDescription, which the
+// form builds; it never includes the headers of forms, controls or the
+// application. What backends share (the registry of their windows, the
+// event makers, the key table) is in BackendKit.h.
 #pragma once
 
+#include "EventQueue.h"
 #include "Painter.h"
+#include "WindowDescription.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TForm;
-
-enum class TKey { NoKey, Tab, Space, Enter, Escape, Other };
-
-struct TEvent {
-    enum class Kind {
-        MouseDown, // left button, at (X, Y) in the form's client area
-        MouseUp,
-        MouseMove,
-        KeyDown, // Repeat says whether the key's autorepeat sent it
-        KeyUp,
-        Close, // the window manager asks the form to close
-        Deactivate, // the window lost the input focus
-        Configured, // the window now has its client area at (X, Y), Width x Height, on screen
-        Destroyed, // the window is gone, destroyed from outside
-        DpiChanged, // the window is now on a screen of PixelsPerInch, its client area at (X, Y)
-        Call, // run Call (scripted work, probes); without one it only wakes the loop
-    };
-    Kind Type = Kind::Call;
-    TForm* Form = nullptr;
-    int X = 0;
-    int Y = 0;
-    TKey Key = TKey::NoKey;
-    bool Shift = false;
-    bool Repeat = false;
-    int Width = 0;
-    int Height = 0;
-    int PixelsPerInch = 0;
-    std::function<void()> Call;
-};
-
 class TNativeWindow {
 public:
     virtual ~TNativeWindow() = default;
-    virtual void SetCaption(const std::string& caption) = 0;
-    // Moves and sizes the window's client area, in screen coordinates.
-    virtual void SetBounds(const TRect& bounds) = 0;
+    // The form's description changed (its caption, its bounds, ...): the
+    // window follows. What the window reported itself it knows already.
+    virtual void Update(const TWindowDescription& description) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // Drawing goes to an off-screen buffer; Present puts a painted part of it
@@ -78,14 +64,16 @@ public:
 
 class TPlatform : public TTextMetrics {
 public:
-    // The window for form, at its bounds, with its caption, border and owner.
-    virtual std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) = 0;
-    // True when an event can be had without waiting.
-    virtual bool Pending() = 0;
-    // Waits for the next event; false when no event will come any more.
-    // A backend that consumed events of its own returns an empty Call before
-    // it would block, so the loop gets to paint.
-    virtual bool WaitEvent(TEvent& event) = 0;
+    // The core's queue, which this platform pushes its events into from now on.
+    void Attach(TEventQueue& queue) { queue_ = &queue; }
+    TEventQueue& Queue() const { return *queue_; }
+
+    virtual std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) = 0;
+    // Waits until something arrives or timeoutMs passes (-1: no limit; 0:
+    // only takes what is there), translates all that arrived and pushes it
+    // into the queue, which may stay empty (it was the wait source's, or
+    // nothing for the core). False when nothing will ever come again.
+    virtual bool Wait(int timeoutMs) = 0;
     // The screen's resolution, for scaling layouts made at another one.
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
@@ -93,14 +81,16 @@ public:
     // Shows the platform's own error box, modal over owner (or over the
     // whole application when there is none), and returns once it is
     // dismissed; false when the platform has none and the layer draws its own.
-    virtual bool ShowErrorBox(TForm* /*owner*/, const std::string& /*caption*/, const std::string& /*text*/)
+    virtual bool ShowErrorBox(TNativeWindow* /*owner*/, const std::string& /*caption*/, const std::string& /*text*/)
     {
         return false;
     }
-    // Serves source in WaitEvent from now on (nullptr: stops); WaitEvent
-    // returns an empty Call after each turn of it, so posted work runs. False
-    // when this platform's wait cannot serve one.
+    // Serves source in Wait from now on (nullptr: stops). False when this
+    // platform's wait cannot serve one.
     virtual bool SetWaitSource(TWaitSource* /*source*/) { return false; }
+
+private:
+    TEventQueue* queue_ = nullptr;
 };
 
 // Opens the platform; throws Exception when it cannot (no display).

@@ -3,7 +3,6 @@
 #include "WaylandPlatform.h"
 
 #include "Exception.h"
-#include "Form.h"
 #include "WaylandWindow.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -24,16 +23,6 @@ namespace {
 WaylandPlatform& Self(void* data)
 {
     return *static_cast<WaylandPlatform*>(data);
-}
-
-TEvent Event(TEvent::Kind kind, TForm* form, int x = 0, int y = 0)
-{
-    TEvent e;
-    e.Type = kind;
-    e.Form = form;
-    e.X = x;
-    e.Y = y;
-    return e;
 }
 
 const wl_registry_listener registryListener = {
@@ -195,23 +184,14 @@ void WaylandPlatform::Capabilities(uint32_t capabilities)
     }
 }
 
-TForm* WaylandPlatform::FormOf(wl_surface* surface) const
+TNativeWindow* WaylandPlatform::WindowOf(wl_surface* surface) const
 {
-    auto it = windows_.find(surface);
-    return it == windows_.end() ? nullptr : &it->second->Form();
+    return surface ? windows_.Find(surface) : nullptr;
 }
 
-WaylandWindow* WaylandPlatform::WindowOf(const TForm& form) const
+std::unique_ptr<TNativeWindow> WaylandPlatform::CreateWindow(const TWindowDescription& description)
 {
-    for (const auto& [surface, window] : windows_)
-        if (&window->Form() == &form)
-            return window;
-    return nullptr;
-}
-
-std::unique_ptr<TNativeWindow> WaylandPlatform::CreateWindow(TForm& form)
-{
-    return std::make_unique<WaylandWindow>(*this, form);
+    return std::make_unique<WaylandWindow>(*this, description);
 }
 
 // Pointer positions come in surface coordinates; the layout is in buffer pixels.
@@ -231,18 +211,17 @@ void WaylandPlatform::PointerMotion(wl_fixed_t x, wl_fixed_t y)
 {
     pointerX_ = wl_fixed_to_int(x) * scale_;
     pointerY_ = wl_fixed_to_int(y) * scale_;
-    if (TForm* form = FormOf(pointerSurface_)) {
-        Queue(Event(TEvent::Kind::MouseMove, form, pointerX_, pointerY_));
-    }
+    if (TNativeWindow* window = WindowOf(pointerSurface_))
+        Queue().Push(MouseEvent(TEvent::Kind::MouseMove, window, pointerX_, pointerY_));
 }
 
 void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
 {
-    TForm* form = FormOf(pointerSurface_);
-    if (!form || button != BTN_LEFT)
+    TNativeWindow* window = WindowOf(pointerSurface_);
+    if (!window || button != BTN_LEFT)
         return;
-    Queue(Event(state == WL_POINTER_BUTTON_STATE_PRESSED ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp, form,
-                pointerX_, pointerY_));
+    Queue().Push(MouseEvent(state == WL_POINTER_BUTTON_STATE_PRESSED ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp,
+                            window, pointerX_, pointerY_));
 }
 
 void WaylandPlatform::Keymap(uint32_t format, int fd, uint32_t size)
@@ -288,16 +267,16 @@ void WaylandPlatform::KeyboardEnter(wl_surface* surface)
 
 void WaylandPlatform::KeyboardLeave(wl_surface* surface)
 {
-    if (TForm* form = FormOf(surface))
-        Queue(Event(TEvent::Kind::Deactivate, form));
+    if (TNativeWindow* window = WindowOf(surface))
+        Queue().Push(WindowEvent(TEvent::Kind::Deactivate, window));
     keyboardSurface_ = nullptr;
     keysDown_.assign(keysDown_.size(), false);
 }
 
 void WaylandPlatform::Key(uint32_t key, uint32_t state)
 {
-    TForm* form = FormOf(keyboardSurface_);
-    if (!form || !KeymapReady())
+    TNativeWindow* window = WindowOf(keyboardSurface_);
+    if (!window || !KeymapReady())
         return;
     if (key >= keysDown_.size())
         keysDown_.resize(key + 1);
@@ -307,19 +286,8 @@ void WaylandPlatform::Key(uint32_t key, uint32_t state)
     bool repeat = pressed && keysDown_[key];
     keysDown_[key] = pressed;
     xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, key + 8); // evdev to XKB codes
-    TEvent e = Event(pressed ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp, form);
-    switch (sym) {
-    case XKB_KEY_Tab:
-    case XKB_KEY_ISO_Left_Tab: e.Key = TKey::Tab; break;
-    case XKB_KEY_space: e.Key = TKey::Space; break;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter: e.Key = TKey::Enter; break;
-    case XKB_KEY_Escape: e.Key = TKey::Escape; break;
-    default: e.Key = TKey::Other; break;
-    }
-    e.Shift = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    e.Repeat = repeat;
-    Queue(e);
+    bool shift = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    Queue().Push(KeyEvent(pressed, window, KeyOfKeysym(sym), shift, repeat));
 }
 
 void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
@@ -352,43 +320,36 @@ void WaylandPlatform::Flush()
     }
 }
 
-bool WaylandPlatform::WaitEvent(TEvent& event)
+bool WaylandPlatform::Wait(int timeoutMs)
 {
-    if (events_.empty()) {
-        // One wait on the connection, and on the wait source's handles.
-        while (wl_display_prepare_read(display_) != 0)
-            if (wl_display_dispatch_pending(display_) < 0)
-                Lost();
-        Flush();
-        waitHandles_.clear();
-        waitHandles_.push_back({wl_display_get_fd(display_), POLLIN, 0});
-        int timeout = -1;
-        bool serving = events_.empty() && waitSource_;
-        if (serving)
-            waitSource_->Prepare(waitHandles_, timeout);
-        std::vector<pollfd> fds;
-        for (const TWaitHandle& h : waitHandles_)
-            fds.push_back({h.Fd, h.Events, 0});
-        while (poll(fds.data(), fds.size(), events_.empty() ? timeout : 0) < 0 && errno == EINTR) {
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (wl_display_read_events(display_) < 0)
-                Lost();
-        } else
-            wl_display_cancel_read(display_);
+    // One wait on the connection, and on the wait source's handles; the
+    // listeners push what arrives into the core's queue as it is dispatched.
+    while (wl_display_prepare_read(display_) != 0)
         if (wl_display_dispatch_pending(display_) < 0)
             Lost();
-        if (serving) {
-            for (std::size_t i = 0; i < fds.size(); ++i)
-                waitHandles_[i].Revents = fds[i].revents;
-            waitHandles_.erase(waitHandles_.begin());
-            waitSource_->Dispatch(waitHandles_);
-        }
+    Flush();
+    waitHandles_.clear();
+    waitHandles_.push_back({wl_display_get_fd(display_), POLLIN, 0});
+    int timeout = Queue().Empty() ? timeoutMs : 0;
+    if (waitSource_)
+        waitSource_->Prepare(waitHandles_, timeout);
+    std::vector<pollfd> fds;
+    for (const TWaitHandle& h : waitHandles_)
+        fds.push_back({h.Fd, h.Events, 0});
+    while (poll(fds.data(), fds.size(), Queue().Empty() ? timeout : 0) < 0 && errno == EINTR) {
     }
-    event = TEvent{};
-    if (!events_.empty()) {
-        event = events_.front();
-        events_.pop_front();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (wl_display_read_events(display_) < 0)
+            Lost();
+    } else
+        wl_display_cancel_read(display_);
+    if (wl_display_dispatch_pending(display_) < 0)
+        Lost();
+    if (waitSource_) {
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            waitHandles_[i].Revents = fds[i].revents;
+        waitHandles_.erase(waitHandles_.begin());
+        waitSource_->Dispatch(waitHandles_);
     }
     return true;
 }

@@ -2,14 +2,12 @@
 // the seat's pointer and keyboard, the fonts and the windows.
 #pragma once
 
+#include "BackendKit.h"
 #include "FreeTypeFonts.h"
-#include "Platform.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +23,8 @@ public:
     WaylandPlatform();
     ~WaylandPlatform() override;
 
-    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
-    bool Pending() override { return !events_.empty(); }
-    bool WaitEvent(TEvent& event) override;
+    std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) override;
+    bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return 96 * scale_; }
     TRect WorkArea() override { return workArea_; }
     bool SetWaitSource(TWaitSource* source) override;
@@ -45,11 +42,7 @@ public:
     TFreeTypeFonts& Fonts() const { return *fonts_; }
     // Device pixels a layout pixel: the output's integer scale.
     int Scale() const { return scale_; }
-    WaylandWindow* WindowOf(const TForm& form) const;
-    void Register(wl_surface* surface, WaylandWindow* window) { windows_[surface] = window; }
-    void Unregister(wl_surface* surface) { windows_.erase(surface); }
-    // An event for the core, in the order it happened.
-    void Queue(const TEvent& event) { events_.push_back(event); }
+    TWindowRegistry<wl_surface*, WaylandWindow>& Windows() { return windows_; }
     // Sends what is buffered; a lost connection ends the program.
     void Flush();
 
@@ -71,7 +64,8 @@ public:
 private:
     // The connection is gone: one line on stderr and the program ends.
     [[noreturn]] void Lost();
-    TForm* FormOf(wl_surface* surface) const;
+    // The window of ours a surface is; nullptr for none (any more).
+    TNativeWindow* WindowOf(wl_surface* surface) const;
     // Compiles the keymap the compositor sent, if it is not yet; false without one.
     bool KeymapReady();
 
@@ -97,8 +91,7 @@ private:
     int scale_ = 1;
     TRect workArea_{0, 0, 1024, 768};
     std::unique_ptr<TFreeTypeFonts> fonts_;
-    std::map<wl_surface*, WaylandWindow*> windows_;
-    std::deque<TEvent> events_;
+    TWindowRegistry<wl_surface*, WaylandWindow> windows_;
     TWaitSource* waitSource_ = nullptr;
     std::vector<TWaitHandle> waitHandles_;
 };

@@ -2,9 +2,7 @@
 // compositor in shared-memory buffers, one frame at a time.
 #include "WaylandWindow.h"
 
-#include "Application.h"
 #include "Exception.h"
-#include "Form.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -24,8 +22,9 @@ const xdg_surface_listener surfaceListener = {
 };
 
 const xdg_toplevel_listener toplevelListener = {
-    // The size is the layout's; the states say whether the window floats.
-    [](void* data, xdg_toplevel*, int32_t, int32_t, wl_array* states) { Self(data).States(states); },
+    [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
+        Self(data).ToplevelConfigured(width, height, states);
+    },
     [](void* data, xdg_toplevel*) { Self(data).CloseAsked(); },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {},
@@ -68,19 +67,20 @@ private:
 
 } // namespace
 
-WaylandWindow::WaylandWindow(WaylandPlatform& platform, TForm& form) : platform_(platform), form_(form)
+WaylandWindow::WaylandWindow(WaylandPlatform& platform, const TWindowDescription& description)
+    : platform_(platform), description_(description)
 {
     surface_ = wl_compositor_create_surface(platform_.Compositor());
     wl_surface_set_buffer_scale(surface_, platform_.Scale());
-    platform_.Register(surface_, this);
-    SetBounds(form.BoundsRect());
+    platform_.Windows().Add(surface_, this);
+    Resize(description.Bounds.Width(), description.Bounds.Height());
 }
 
 WaylandWindow::~WaylandWindow()
 {
     DropRole();
     DropBuffers();
-    platform_.Unregister(surface_);
+    platform_.Windows().Remove(surface_);
     wl_surface_destroy(surface_);
     platform_.Flush();
 }
@@ -96,14 +96,11 @@ void WaylandWindow::MakeRole()
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
     xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-    xdg_toplevel_set_app_id(toplevel_, "skelmira");
-    xdg_toplevel_set_title(toplevel_, form_.Caption().c_str());
-    // Fixed size: the same least and greatest size, in surface coordinates.
-    int scale = platform_.Scale();
-    xdg_toplevel_set_min_size(toplevel_, width_ / scale, height_ / scale);
-    xdg_toplevel_set_max_size(toplevel_, width_ / scale, height_ / scale);
-    if (TForm* main = form_.Application().MainForm(); main && main != &form_)
-        if (WaylandWindow* owner = platform_.WindowOf(*main); owner && owner->toplevel_)
+    xdg_toplevel_set_app_id(toplevel_, description_.Program->AppId.c_str());
+    xdg_toplevel_set_title(toplevel_, description_.Caption.c_str());
+    SetSizeLimits();
+    if (description_.Role != TWindowRole::Main)
+        if (WaylandWindow* owner = platform_.Windows().Of(description_.Owner); owner && owner->toplevel_)
             xdg_toplevel_set_parent(toplevel_, owner->toplevel_);
     if (platform_.Decorations()) {
         decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(platform_.Decorations(), toplevel_);
@@ -120,17 +117,16 @@ bool WaylandWindow::MakeDecoratedRole()
     clientFrame_ = libdecor_decorate(decorations, surface_, &frameInterface, this);
     if (!clientFrame_)
         return false;
-    int scale = platform_.Scale();
-    libdecor_frame_set_app_id(clientFrame_, "skelmira");
-    libdecor_frame_set_title(clientFrame_, form_.Caption().c_str());
-    libdecor_frame_set_min_content_size(clientFrame_, width_ / scale, height_ / scale);
-    libdecor_frame_set_max_content_size(clientFrame_, width_ / scale, height_ / scale);
+    libdecor_frame_set_app_id(clientFrame_, description_.Program->AppId.c_str());
+    libdecor_frame_set_title(clientFrame_, description_.Caption.c_str());
+    SetSizeLimits();
     // A dialog frame: it moves and closes, and nothing else.
-    libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(
-                                                        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE
-                                                        | LIBDECOR_ACTION_FULLSCREEN));
-    if (TForm* main = form_.Application().MainForm(); main && main != &form_)
-        if (WaylandWindow* owner = platform_.WindowOf(*main); owner && owner->clientFrame_)
+    if (description_.Fixed)
+        libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(
+                                                            LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE
+                                                            | LIBDECOR_ACTION_FULLSCREEN));
+    if (description_.Role != TWindowRole::Main)
+        if (WaylandWindow* owner = platform_.Windows().Of(description_.Owner); owner && owner->clientFrame_)
             libdecor_frame_set_parent(clientFrame_, owner->clientFrame_);
     libdecor_frame_map(clientFrame_);
     toplevel_ = libdecor_frame_get_xdg_toplevel(clientFrame_);
@@ -140,7 +136,11 @@ bool WaylandWindow::MakeDecoratedRole()
 void WaylandWindow::FrameConfigured(libdecor_configuration* configuration)
 {
     int scale = platform_.Scale();
-    // Always the layout's size, whatever is offered.
+    int offeredWidth = 0, offeredHeight = 0;
+    if (!description_.Fixed
+        && libdecor_configuration_get_content_size(configuration, clientFrame_, &offeredWidth, &offeredHeight))
+        TakeOfferedSize(offeredWidth, offeredHeight);
+    // A fixed window is always the layout's size, whatever is offered.
     libdecor_state* state = libdecor_state_new(width_ / scale, height_ / scale);
     libdecor_frame_commit(clientFrame_, state, configuration);
     libdecor_state_free(state);
@@ -215,33 +215,56 @@ void WaylandWindow::DropBuffers()
     pool_ = nullptr;
 }
 
-void WaylandWindow::SetCaption(const std::string& caption)
+void WaylandWindow::Update(const TWindowDescription& d)
 {
-    if (clientFrame_)
-        libdecor_frame_set_title(clientFrame_, caption.c_str());
-    else if (toplevel_)
-        xdg_toplevel_set_title(toplevel_, caption.c_str());
+    if (d.Caption != description_.Caption) {
+        if (clientFrame_)
+            libdecor_frame_set_title(clientFrame_, d.Caption.c_str());
+        else if (toplevel_)
+            xdg_toplevel_set_title(toplevel_, d.Caption.c_str());
+    }
+    description_ = d;
+    // A Wayland client cannot place itself: only the size counts.
+    if (d.Bounds.Width() != width_ || d.Bounds.Height() != height_) {
+        Resize(d.Bounds.Width(), d.Bounds.Height());
+        SetSizeLimits();
+    }
 }
 
-void WaylandWindow::SetBounds(const TRect& bounds)
+void WaylandWindow::Resize(int width, int height)
 {
-    // A Wayland client cannot place itself: only the size counts.
-    if (bounds.Width() == width_ && bounds.Height() == height_)
-        return;
-    width_ = bounds.Width();
-    height_ = bounds.Height();
-    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    width_ = width;
+    height_ = height;
+    // The face until the layer paints it: a new size is shown at once, painted at the next turn.
+    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), description_.Color);
     painter_.reset();
     MakeBuffers();
+}
+
+void WaylandWindow::SetSizeLimits()
+{
+    // In surface coordinates; 0 is no limit.
+    int scale = platform_.Scale();
+    int w = description_.Fixed ? width_ / scale : 0, h = description_.Fixed ? height_ / scale : 0;
     if (clientFrame_) {
-        int scale = platform_.Scale();
-        libdecor_frame_set_min_content_size(clientFrame_, width_ / scale, height_ / scale);
-        libdecor_frame_set_max_content_size(clientFrame_, width_ / scale, height_ / scale);
+        libdecor_frame_set_min_content_size(clientFrame_, w, h);
+        libdecor_frame_set_max_content_size(clientFrame_, w, h);
     } else if (toplevel_) {
-        int scale = platform_.Scale();
-        xdg_toplevel_set_min_size(toplevel_, width_ / scale, height_ / scale);
-        xdg_toplevel_set_max_size(toplevel_, width_ / scale, height_ / scale);
+        xdg_toplevel_set_min_size(toplevel_, w, h);
+        xdg_toplevel_set_max_size(toplevel_, w, h);
     }
+}
+
+void WaylandWindow::TakeOfferedSize(int width, int height)
+{
+    int scale = platform_.Scale();
+    if (description_.Fixed || width <= 0 || height <= 0 || (width * scale == width_ && height * scale == height_))
+        return;
+    Resize(width * scale, height * scale);
+    TRect& b = description_.Bounds;
+    b.Right = b.Left + width_;
+    b.Bottom = b.Top + height_;
+    platform_.Queue().Push(ConfiguredEvent(this, b));
 }
 
 void WaylandWindow::Show()
@@ -278,8 +301,10 @@ void WaylandWindow::EndPaint()
     Commit();
 }
 
-void WaylandWindow::States(wl_array* states)
+void WaylandWindow::ToplevelConfigured(int32_t width, int32_t height, wl_array* states)
 {
+    offeredWidth_ = width;
+    offeredHeight_ = height;
     floating_ = true;
     for (auto* s = static_cast<const uint32_t*>(states->data);
          s < static_cast<const uint32_t*>(states->data) + states->size / sizeof(uint32_t); ++s)
@@ -298,6 +323,7 @@ void WaylandWindow::Configured(uint32_t serial)
         return;
     }
     xdg_surface_ack_configure(xdgSurface_, serial);
+    TakeOfferedSize(offeredWidth_, offeredHeight_);
     if (configured_) {
         // The state acked takes effect with a commit; the picture stays.
         wl_surface_commit(surface_);
@@ -317,10 +343,7 @@ void WaylandWindow::FirstConfigure()
 
 void WaylandWindow::CloseAsked()
 {
-    TEvent e;
-    e.Type = TEvent::Kind::Close;
-    e.Form = &form_;
-    platform_.Queue(e);
+    platform_.Queue().Push(WindowEvent(TEvent::Kind::Close, this));
 }
 
 void WaylandWindow::FrameDone()

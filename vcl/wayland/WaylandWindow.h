@@ -16,23 +16,22 @@ struct zxdg_toplevel_decoration_v1;
 
 class WaylandWindow : public TNativeWindow {
 public:
-    WaylandWindow(WaylandPlatform& platform, TForm& form);
+    WaylandWindow(WaylandPlatform& platform, const TWindowDescription& description);
     ~WaylandWindow() override;
 
-    void SetCaption(const std::string& caption) override;
-    void SetBounds(const TRect& bounds) override;
+    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
     void Present(const TRect& r) override;
     void EndPaint() override;
 
-    TForm& Form() const { return form_; }
     xdg_toplevel* Toplevel() const { return toplevel_; }
 
     // From the compositor.
     void Configured(uint32_t serial);
-    void States(wl_array* states);
+    // The size offered (0: the client's choice) and the states.
+    void ToplevelConfigured(int32_t width, int32_t height, wl_array* states);
     // libdecor's frame asks for its size and state to be taken.
     void FrameConfigured(libdecor_configuration* configuration);
     void FrameCommitted();
@@ -55,12 +54,18 @@ private:
     void DropRole();
     void MakeBuffers();
     void DropBuffers();
+    // The buffers and frame for a window of width x height buffer pixels.
+    void Resize(int width, int height);
+    // The least and greatest size: the same for a fixed window, none for a sizeable one.
+    void SetSizeLimits();
+    // A sizeable window takes the size offered, in surface coordinates, and tells the core.
+    void TakeOfferedSize(int width, int height);
     // Puts what was painted on screen, unless the compositor has not yet
     // shown the last frame: then at its frame callback.
     void Commit();
 
     WaylandPlatform& platform_;
-    TForm& form_;
+    TWindowDescription description_;
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
@@ -69,6 +74,7 @@ private:
     wl_callback* frame_ = nullptr;
     bool configured_ = false;
     bool floating_ = true; // as the last configure had it: shown in a frame of its own
+    int offeredWidth_ = 0, offeredHeight_ = 0; // by the last configure, in surface coordinates
     bool frameTried_ = false; // libdecor was asked for a frame
     int width_ = 0, height_ = 0; // in buffer pixels
     std::vector<std::uint32_t> frameBits_; // what the window shows, whole

@@ -2,8 +2,7 @@
 // work area, the icon and the platform's own error box.
 #include "Win32Platform.h"
 
-#include "Application.h"
-#include "Form.h"
+#include "Exception.h"
 #include "Win32Window.h"
 
 #include <algorithm>
@@ -53,55 +52,33 @@ Win32Platform::~Win32Platform()
     UnregisterClassW(WindowClass(), instance_);
 }
 
-std::unique_ptr<TNativeWindow> Win32Platform::CreateWindow(TForm& form)
+std::unique_ptr<TNativeWindow> Win32Platform::CreateWindow(const TWindowDescription& description)
 {
-    return std::make_unique<Win32Window>(*this, form);
+    return std::make_unique<Win32Window>(*this, description);
 }
 
-void Win32Platform::Unregister(Win32Window* window)
+bool Win32Platform::Wait(int timeoutMs)
 {
-    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
-    // Events for a window that is gone would reach a form that may be too.
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [&](const TEvent& e) { return e.Form == &window->Form(); }),
-                 queue_.end());
-}
-
-Win32Window* Win32Platform::WindowOf(const TForm& form) const
-{
-    for (Win32Window* w : windows_)
-        if (&w->Form() == &form)
-            return w;
-    return nullptr;
-}
-
-bool Win32Platform::Pending()
-{
-    MSG msg;
-    return !queue_.empty() || PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-}
-
-bool Win32Platform::WaitEvent(TEvent& event)
-{
-    for (;;) {
-        if (!queue_.empty()) {
-            event = std::move(queue_.front());
-            queue_.pop_front();
-            return true;
-        }
+    // The window procedure pushes what it makes of each message into the queue.
+    auto dispatchAll = [] {
         MSG msg;
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1)
-            return false;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        // Nothing for the core, and nothing more waiting: hand back an empty
-        // call so that the loop can paint before it waits again.
-        if (queue_.empty() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            event = TEvent{};
-            return true;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return false;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
         }
-    }
+        return true;
+    };
+    if (!dispatchAll())
+        return false;
+    if (!Queue().Empty() || timeoutMs == 0)
+        return true;
+    // Wakes for messages sent from elsewhere too (WM_CANCELMODE, WM_KILLFOCUS),
+    // which PeekMessage then delivers, so that none waits for a posted one.
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    return dispatchAll();
 }
 
 TRect Win32Platform::WorkArea()
@@ -112,9 +89,9 @@ TRect Win32Platform::WorkArea()
     return {r.left, r.top, r.right, r.bottom};
 }
 
-bool Win32Platform::ShowErrorBox(TForm* owner, const std::string& caption, const std::string& text)
+bool Win32Platform::ShowErrorBox(TNativeWindow* owner, const std::string& caption, const std::string& text)
 {
-    Win32Window* window = owner ? WindowOf(*owner) : nullptr;
+    Win32Window* window = windows_.Of(owner);
     HWND parent = window && IsWindowVisible(window->Handle()) ? window->Handle() : nullptr;
     // With an owner the box disables it; without one, every window of ours.
     MessageBoxW(parent, Utf16(text).c_str(), Utf16(caption).c_str(),
@@ -152,13 +129,13 @@ int Win32Platform::LineHeight(const TFont& font) const
     return metrics.tmHeight;
 }
 
-HICON Win32Platform::IconOf(const TApplication& application, int size)
+HICON Win32Platform::IconOf(const TIconSource& source, int size)
 {
-    if (!application.Icon())
+    if (!source)
         return nullptr;
     if (auto it = icons_.find(size); it != icons_.end())
         return it->second;
-    TBitmap picture = application.Icon()(size);
+    TBitmap picture = source(size);
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
     header.bV5Width = picture.Width();

@@ -2,19 +2,17 @@
 // the queue of events the window procedure turns messages into.
 #pragma once
 
-#include "Platform.h"
+#include "BackendKit.h"
 
 #include <windows.h>
 // A macro of windows.h that would rename the layer's own CreateWindow.
 #undef CreateWindow
 
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
-class TApplication;
 class Win32Window;
 
 // UTF-8 in the layer, UTF-16 at the Win32 boundary.
@@ -25,12 +23,11 @@ public:
     Win32Platform();
     ~Win32Platform() override;
 
-    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
-    bool Pending() override;
-    bool WaitEvent(TEvent& event) override;
+    std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) override;
+    bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
-    bool ShowErrorBox(TForm* owner, const std::string& caption, const std::string& text) override;
+    bool ShowErrorBox(TNativeWindow* owner, const std::string& caption, const std::string& text) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
 
@@ -38,13 +35,9 @@ public:
     static const wchar_t* WindowClass() { return L"VclForm"; }
     // The GDI font for a layer font, made once and kept.
     HFONT FontOf(const TFont& font) const;
-    // The application's icon at size pixels square, made once and kept.
-    HICON IconOf(const TApplication& application, int size);
-    Win32Window* WindowOf(const TForm& form) const;
-    void Register(Win32Window* window) { windows_.push_back(window); }
-    void Unregister(Win32Window* window);
-    // What the window procedure made of a message, for WaitEvent to hand on.
-    void Post(TEvent event) { queue_.push_back(std::move(event)); }
+    // The program's icon at size pixels square, made once and kept.
+    HICON IconOf(const TIconSource& icon, int size);
+    TWindowRegistry<HWND, Win32Window>& Windows() { return windows_; }
 
 private:
     HINSTANCE instance_;
@@ -52,6 +45,5 @@ private:
     HDC measure_; // a memory DC to measure text in
     mutable std::map<std::pair<std::string, int>, HFONT> fonts_;
     std::map<int, HICON> icons_;
-    std::vector<Win32Window*> windows_;
-    std::deque<TEvent> queue_;
+    TWindowRegistry<HWND, Win32Window> windows_;
 };

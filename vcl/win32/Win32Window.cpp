@@ -2,8 +2,7 @@
 // buffer, and the window procedure that turns messages into the core's events.
 #include "Win32Window.h"
 
-#include "Application.h"
-#include "Form.h"
+#include "Exception.h"
 #include "Win32Drawing.h"
 
 #include <algorithm>
@@ -26,29 +25,26 @@ int SignedHigh(LPARAM l) { return static_cast<short>(HIWORD(l)); }
 
 } // namespace
 
-Win32Window::Win32Window(Win32Platform& platform, TForm& form) : platform_(platform), form_(form)
+Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& description)
+    : platform_(platform), description_(description)
 {
-    bool fixed = form.BorderStyle() != TBorderStyle::Sizeable;
+    bool fixed = description.Fixed;
     // The classic dialog frame: caption and close box, no sizing border and
     // no minimise or maximise box.
     style_ = fixed ? WS_OVERLAPPED | WS_CAPTION : WS_OVERLAPPEDWINDOW;
-    if (form.SystemMenu())
+    if (description.SystemMenu)
         style_ |= WS_SYSMENU;
     exStyle_ = fixed ? WS_EX_DLGMODALFRAME : 0;
-    const TApplication& app = form.Application();
     HWND owner = nullptr;
-    if (TForm* main = app.MainForm(); main && main != &form)
-        if (Win32Window* w = platform.WindowOf(*main))
-            owner = w->Handle();
-    RECT frame = FrameFor(form.BoundsRect());
-    platform.Register(this);
-    window_ = CreateWindowExW(exStyle_, Win32Platform::WindowClass(), Utf16(form.Caption()).c_str(), style_, frame.left,
-                              frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+    if (Win32Window* w = description.Role != TWindowRole::Main ? platform.Windows().Of(description.Owner) : nullptr)
+        owner = w->Handle();
+    RECT frame = FrameFor(description.Bounds);
+    // Registered as it is made (in WM_NCCREATE): its first messages find it.
+    window_ = CreateWindowExW(exStyle_, Win32Platform::WindowClass(), Utf16(description.Caption).c_str(), style_,
+                              frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                               platform.Instance(), this);
-    if (!window_) {
-        platform.Unregister(this);
+    if (!window_)
         throw Exception("cannot create a window");
-    }
     if (HMENU menu = GetSystemMenu(window_, FALSE); menu && fixed) {
         // Move and Close are all a window of fixed size can do.
         for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
@@ -61,7 +57,7 @@ Win32Window::Win32Window(Win32Platform& platform, TForm& form) : platform_(platf
 Win32Window::~Win32Window()
 {
     painter_.reset();
-    platform_.Unregister(this);
+    platform_.Windows().Remove(window_);
     // What destruction sends (focus lost, and so on) is not the form's any more.
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -82,22 +78,23 @@ RECT Win32Window::FrameFor(const TRect& client) const
 
 void Win32Window::SetIcons()
 {
-    const TApplication& app = form_.Application();
+    const TIconSource& icon = description_.Program->Icon;
     UINT dpi = GetDpiForWindow(window_);
-    if (HICON big = platform_.IconOf(app, GetSystemMetricsForDpi(SM_CXICON, dpi)))
+    if (HICON big = platform_.IconOf(icon, GetSystemMetricsForDpi(SM_CXICON, dpi)))
         SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    if (HICON small = platform_.IconOf(app, GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
+    if (HICON small = platform_.IconOf(icon, GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
-void Win32Window::SetCaption(const std::string& caption)
+void Win32Window::Update(const TWindowDescription& d)
 {
-    SetWindowTextW(window_, Utf16(caption).c_str());
-}
-
-void Win32Window::SetBounds(const TRect& bounds)
-{
-    RECT frame = FrameFor(bounds);
+    if (d.Caption != description_.Caption)
+        SetWindowTextW(window_, Utf16(d.Caption).c_str());
+    bool moved = !(d.Bounds == description_.Bounds);
+    description_ = d;
+    if (!moved)
+        return;
+    RECT frame = FrameFor(d.Bounds);
     SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -115,7 +112,7 @@ void Win32Window::Hide()
 
 void Win32Window::EnsureBuffer()
 {
-    int w = std::max(form_.Width(), 1), h = std::max(form_.Height(), 1);
+    int w = std::max(description_.Bounds.Width(), 1), h = std::max(description_.Bounds.Height(), 1);
     if (buffer_ && w == bufferWidth_ && h == bufferHeight_)
         return;
     BITMAPINFO info{};
@@ -140,7 +137,7 @@ void Win32Window::EnsureBuffer()
     bits_ = static_cast<std::uint32_t*>(bits);
     bufferWidth_ = w;
     bufferHeight_ = h;
-    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), form_.Color());
+    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), description_.Color);
     if (painter_)
         painter_->SetBuffer({bits_, w, h});
 }
@@ -172,22 +169,10 @@ void Win32Window::EndPaint()
     ReleaseDC(window_, dc);
 }
 
-TEvent Win32Window::Event(TEvent::Kind kind) const
+void Win32Window::PostKey(bool pressed, WPARAM key, LPARAM flags)
 {
-    TEvent e;
-    e.Type = kind;
-    e.Form = &form_;
-    return e;
-}
-
-void Win32Window::PostKey(TEvent::Kind kind, WPARAM key, LPARAM flags)
-{
-    TEvent e = Event(kind);
-    e.Key = KeyOf(key);
-    e.Shift = GetKeyState(VK_SHIFT) < 0;
     // Bit 30: the key was down already, so autorepeat sent this.
-    e.Repeat = kind == TEvent::Kind::KeyDown && (flags & (1L << 30)) != 0;
-    platform_.Post(std::move(e));
+    Push(KeyEvent(pressed, this, KeyOf(key), GetKeyState(VK_SHIFT) < 0, (flags & (1L << 30)) != 0));
 }
 
 void Win32Window::PostConfigured()
@@ -198,12 +183,8 @@ void Win32Window::PostConfigured()
     GetClientRect(window_, &client);
     POINT origin{0, 0};
     ClientToScreen(window_, &origin);
-    TEvent e = Event(TEvent::Kind::Configured);
-    e.X = origin.x;
-    e.Y = origin.y;
-    e.Width = client.right;
-    e.Height = client.bottom;
-    platform_.Post(std::move(e));
+    description_.Bounds = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    Push(ConfiguredEvent(this, description_.Bounds));
 }
 
 LRESULT CALLBACK Win32Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -212,6 +193,7 @@ LRESULT CALLBACK Win32Window::Procedure(HWND window, UINT message, WPARAM w, LPA
         auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
         auto* self = static_cast<Win32Window*>(create->lpCreateParams);
         self->window_ = window;
+        self->platform_.Windows().Add(window, self);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
@@ -244,26 +226,24 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
             ReleaseCapture();
         else if (!(w & MK_LBUTTON))
             return 0;
-        TEvent e = Event(message == WM_LBUTTONDOWN ? TEvent::Kind::MouseDown
-                         : message == WM_LBUTTONUP ? TEvent::Kind::MouseUp
-                                                   : TEvent::Kind::MouseMove);
-        e.X = SignedLow(l);
-        e.Y = SignedHigh(l);
-        platform_.Post(std::move(e));
+        Push(MouseEvent(message == WM_LBUTTONDOWN ? TEvent::Kind::MouseDown
+                        : message == WM_LBUTTONUP ? TEvent::Kind::MouseUp
+                                                  : TEvent::Kind::MouseMove,
+                        this, SignedLow(l), SignedHigh(l)));
         return 0;
     }
     case WM_KEYDOWN:
-        PostKey(TEvent::Kind::KeyDown, w, l);
+        PostKey(true, w, l);
         return 0;
     case WM_KEYUP:
-        PostKey(TEvent::Kind::KeyUp, w, l);
+        PostKey(false, w, l);
         return 0;
     case WM_KILLFOCUS:
     case WM_CANCELMODE: // a message box or the system takes the input
-        platform_.Post(Event(TEvent::Kind::Deactivate));
+        Push(WindowEvent(TEvent::Kind::Deactivate, this));
         break;
     case WM_CLOSE:
-        platform_.Post(Event(TEvent::Kind::Close));
+        Push(WindowEvent(TEvent::Kind::Close, this));
         return 0; // the form decides
     case WM_MOVE:
     case WM_SIZE:
@@ -279,11 +259,14 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
         rescaling_ = false;
         POINT origin{0, 0};
         ClientToScreen(window_, &origin);
-        TEvent e = Event(TEvent::Kind::DpiChanged);
+        RECT client{};
+        GetClientRect(window_, &client);
+        description_.Bounds = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        TEvent e = WindowEvent(TEvent::Kind::DpiChanged, this);
         e.PixelsPerInch = LOWORD(w);
         e.X = origin.x;
         e.Y = origin.y;
-        platform_.Post(std::move(e));
+        Push(std::move(e));
         SetIcons();
         return 0;
     }

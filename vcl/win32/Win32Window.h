@@ -10,25 +10,23 @@ class TPixelPainter;
 
 class Win32Window : public TNativeWindow {
 public:
-    Win32Window(Win32Platform& platform, TForm& form);
+    Win32Window(Win32Platform& platform, const TWindowDescription& description);
     ~Win32Window() override;
 
-    void SetCaption(const std::string& caption) override;
-    void SetBounds(const TRect& bounds) override;
+    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
     void Present(const TRect& r) override;
     void EndPaint() override;
 
-    TForm& Form() const { return form_; }
     HWND Handle() const { return window_; }
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 
 private:
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
-    TEvent Event(TEvent::Kind kind) const;
-    void PostKey(TEvent::Kind kind, WPARAM key, LPARAM flags);
+    void Push(TEvent event) { platform_.Queue().Push(std::move(event)); }
+    void PostKey(bool pressed, WPARAM key, LPARAM flags);
     void PostConfigured();
     // The window's bounds that give the form's client area on screen.
     RECT FrameFor(const TRect& client) const;
@@ -36,7 +34,7 @@ private:
     void SetIcons();
 
     Win32Platform& platform_;
-    TForm& form_;
+    TWindowDescription description_;
     HWND window_ = nullptr;
     DWORD style_ = 0;
     DWORD exStyle_ = 0;

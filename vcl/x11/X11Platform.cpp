@@ -1,9 +1,7 @@
 // The X connection and the event loop's source: X events become the core's events.
 #include "X11Platform.h"
 
-#include "Application.h"
 #include "Exception.h"
-#include "Form.h"
 #include "X11Drawing.h"
 #include "X11Window.h"
 
@@ -11,7 +9,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <cerrno>
 #include <cmath>
@@ -152,17 +149,9 @@ X11Platform::~X11Platform()
     XCloseDisplay(display_);
 }
 
-std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(TForm& form)
+std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(const TWindowDescription& description)
 {
-    return std::make_unique<X11Window>(*this, form);
-}
-
-X11Window* X11Platform::WindowOf(const TForm& form) const
-{
-    for (const auto& [id, window] : windows_)
-        if (&window->Form() == &form)
-            return window;
-    return nullptr;
+    return std::make_unique<X11Window>(*this, description);
 }
 
 unsigned long X11Platform::PixelOf(TColor color) const
@@ -198,12 +187,12 @@ unsigned long X11Platform::PixelOf(TColor color) const
     return pixel;
 }
 
-const std::vector<long>& X11Platform::IconProperty(const TApplication& application)
+const std::vector<long>& X11Platform::IconProperty(const TIconSource& icon)
 {
-    if (icon_.empty() && application.Icon()) {
+    if (icon_.empty() && icon) {
         // Width, height, then rows of ARGB, once per size; the desktop picks one.
         for (int size : {16, 32, 48}) {
-            TBitmap picture = application.Icon()(size);
+            TBitmap picture = icon(size);
             icon_.push_back(picture.Width());
             icon_.push_back(picture.Height());
             for (int y = 0; y < picture.Height(); ++y)
@@ -248,40 +237,20 @@ int X11Platform::LineHeight(const TFont& font) const
     return fonts_->LineHeight(font);
 }
 
-bool X11Platform::Pending()
+bool X11Platform::Wait(int timeoutMs)
 {
-    // What was read already: asking the socket would cost a system call on
-    // every turn of the loop, and WaitEvent reads all there is anyway.
-    return XEventsQueued(display_, QueuedAlready) > 0;
-}
-
-bool X11Platform::WaitEvent(TEvent& event)
-{
-    for (;;) {
-        // XPending also sends what is buffered, before the wait.
-        if (waitSource_ && XPending(display_) == 0) {
-            ServeWaitSource();
-            event = TEvent{};
-            return true;
-        }
+    // XPending sends what is buffered and reads what has come, without blocking.
+    if (XPending(display_) == 0 && timeoutMs != 0)
+        WaitForInput(timeoutMs);
+    while (XPending(display_) > 0) {
         XEvent x;
         XNextEvent(display_, &x);
-        auto it = windows_.end();
-        if (x.type >= 0 && x.type < LASTEvent && handlers[x.type])
-            it = windows_.find(x.xany.window); // else ignored on purpose
-        event = TEvent{};
-        if (it != windows_.end()) {
-            event.Form = &it->second->Form();
-            if ((this->*handlers[x.type])(x, event))
-                return true;
-        }
-        // Nothing for the core, and nothing more queued: hand back an empty
-        // call so that the loop can paint before it waits again.
-        if (XPending(display_) == 0) {
-            event = TEvent{};
-            return true;
-        }
+        if (x.type < 0 || x.type >= LASTEvent || !handlers[x.type])
+            continue; // ignored on purpose
+        if (X11Window* window = windows_.Find(x.xany.window))
+            (this->*handlers[x.type])(x, *window);
     }
+    return true;
 }
 
 bool X11Platform::SetWaitSource(TWaitSource* source)
@@ -290,12 +259,13 @@ bool X11Platform::SetWaitSource(TWaitSource* source)
     return true;
 }
 
-void X11Platform::ServeWaitSource()
+void X11Platform::WaitForInput(int timeoutMs)
 {
     waitHandles_.clear();
     waitHandles_.push_back({ConnectionNumber(display_), POLLIN, 0});
-    int timeout = -1;
-    waitSource_->Prepare(waitHandles_, timeout);
+    int timeout = timeoutMs;
+    if (waitSource_)
+        waitSource_->Prepare(waitHandles_, timeout);
     std::vector<pollfd> fds;
     fds.reserve(waitHandles_.size());
     for (const TWaitHandle& h : waitHandles_)
@@ -306,53 +276,36 @@ void X11Platform::ServeWaitSource()
         waitHandles_[i].Revents = fds[i].revents;
     // The source sees only its own handles; the connection is read by XPending.
     waitHandles_.erase(waitHandles_.begin());
-    waitSource_->Dispatch(waitHandles_);
+    if (waitSource_)
+        waitSource_->Dispatch(waitHandles_);
 }
 
-bool X11Platform::OnButton(XEvent& x, TEvent& e)
+void X11Platform::OnButton(XEvent& x, X11Window& w)
 {
-    if (x.xbutton.button != Button1)
-        return false;
-    e.Type = x.type == ButtonPress ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp;
-    e.X = x.xbutton.x;
-    e.Y = x.xbutton.y;
-    return true;
+    if (x.xbutton.button == Button1)
+        Queue().Push(MouseEvent(x.type == ButtonPress ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp, &w,
+                                x.xbutton.x, x.xbutton.y));
 }
 
-bool X11Platform::OnMotion(XEvent& x, TEvent& e)
+void X11Platform::OnMotion(XEvent& x, X11Window& w)
 {
     // Only the latest position matters.
     while (XCheckTypedWindowEvent(display_, x.xmotion.window, MotionNotify, &x)) {
     }
-    e.Type = TEvent::Kind::MouseMove;
-    e.X = x.xmotion.x;
-    e.Y = x.xmotion.y;
-    return true;
+    Queue().Push(MouseEvent(TEvent::Kind::MouseMove, &w, x.xmotion.x, x.xmotion.y));
 }
 
-bool X11Platform::OnKey(XEvent& x, TEvent& e)
+void X11Platform::OnKey(XEvent& x, X11Window& w)
 {
     unsigned code = x.xkey.keycode & 0xFF;
-    if (x.type == KeyPress) {
-        e.Type = TEvent::Kind::KeyDown;
-        e.Repeat = keysDown_[code];
-        keysDown_[code] = true;
-    } else {
-        if (IsRepeatRelease(x.xkey))
-            return false; // the key is still down
-        e.Type = TEvent::Kind::KeyUp;
-        keysDown_[code] = false;
-    }
+    bool pressed = x.type == KeyPress;
+    if (!pressed && IsRepeatRelease(x.xkey))
+        return; // the key is still down
+    bool repeat = pressed && keysDown_[code];
+    keysDown_[code] = pressed;
     KeySym sym = XLookupKeysym(&x.xkey, 0);
-    e.Shift = (x.xkey.state & ShiftMask) != 0;
-    switch (sym) {
-    case XK_Tab: case XK_ISO_Left_Tab: e.Key = TKey::Tab; break;
-    case XK_space: e.Key = TKey::Space; break;
-    case XK_Return: case XK_KP_Enter: e.Key = TKey::Enter; break;
-    case XK_Escape: e.Key = TKey::Escape; break;
-    default: e.Key = TKey::Other; break;
-    }
-    return true;
+    Queue().Push(KeyEvent(pressed, &w, KeyOfKeysym(static_cast<std::uint32_t>(sym)), (x.xkey.state & ShiftMask) != 0,
+                          repeat));
 }
 
 bool X11Platform::IsRepeatRelease(const XKeyEvent& release)
@@ -367,60 +320,48 @@ bool X11Platform::IsRepeatRelease(const XKeyEvent& release)
         && next.xkey.time == release.time;
 }
 
-bool X11Platform::OnFocusOut(XEvent& x, TEvent& e)
+void X11Platform::OnFocusOut(XEvent& x, X11Window& w)
 {
     // Focus moving inside our window, or a grab's brief theft, is no loss.
     if (x.xfocus.detail == NotifyInferior || x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab)
-        return false;
+        return;
     // Keys released while we are not looking never come back to us.
     keysDown_.reset();
-    e.Type = TEvent::Kind::Deactivate;
-    return true;
+    Queue().Push(WindowEvent(TEvent::Kind::Deactivate, &w));
 }
 
-bool X11Platform::OnExpose(XEvent& x, TEvent&)
+void X11Platform::OnExpose(XEvent& x, X11Window& w)
 {
-    windows_[x.xexpose.window]->Copy(x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height);
-    return false;
+    w.Copy(x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height);
 }
 
-bool X11Platform::OnConfigure(XEvent& x, TEvent& e)
+void X11Platform::OnConfigure(XEvent& x, X11Window& w)
 {
     const XConfigureEvent& c = x.xconfigure;
-    X11Window& window = *windows_[c.window];
-    e.Type = TEvent::Kind::Configured;
-    e.Width = c.width;
-    e.Height = c.height;
     // A real event inside a window manager's frame gives the position in the
     // frame; the manager's synthetic one, and any event on the root, give it on screen.
-    if (c.send_event || !window.Reparented()) {
-        e.X = c.x;
-        e.Y = c.y;
-    } else {
-        e.X = window.Form().Left();
-        e.Y = window.Form().Top();
-    }
-    return true;
+    TPoint at{c.x, c.y};
+    if (!c.send_event && w.Reparented())
+        at = {w.Bounds().Left, w.Bounds().Top};
+    TRect bounds{at.X, at.Y, at.X + c.width, at.Y + c.height};
+    w.Configured(bounds);
+    Queue().Push(ConfiguredEvent(&w, bounds));
 }
 
-bool X11Platform::OnReparent(XEvent& x, TEvent&)
+void X11Platform::OnReparent(XEvent& x, X11Window& w)
 {
-    windows_[x.xreparent.window]->SetReparented(x.xreparent.parent != RootWindow(display_, screen_));
-    return false;
+    w.SetReparented(x.xreparent.parent != RootWindow(display_, screen_));
 }
 
-bool X11Platform::OnDestroy(XEvent& x, TEvent& e)
+void X11Platform::OnDestroy(XEvent&, X11Window& w)
 {
-    windows_[x.xdestroywindow.window]->Destroyed();
-    e.Type = TEvent::Kind::Destroyed;
-    return true;
+    w.Destroyed();
+    Queue().Push(WindowEvent(TEvent::Kind::Destroyed, &w));
 }
 
-bool X11Platform::OnClientMessage(XEvent& x, TEvent& e)
+void X11Platform::OnClientMessage(XEvent& x, X11Window& w)
 {
-    if (x.xclient.message_type != atoms_.WmProtocols
-        || static_cast<Atom>(x.xclient.data.l[0]) != atoms_.WmDeleteWindow)
-        return false;
-    e.Type = TEvent::Kind::Close;
-    return true;
+    if (x.xclient.message_type == atoms_.WmProtocols
+        && static_cast<Atom>(x.xclient.data.l[0]) == atoms_.WmDeleteWindow)
+        Queue().Push(WindowEvent(TEvent::Kind::Close, &w));
 }

@@ -1,7 +1,7 @@
 // The X11 backend's shared state: the connection, its atoms, fonts and windows.
 #pragma once
 
-#include "Platform.h"
+#include "BackendKit.h"
 
 #include <X11/Xlib.h>
 
@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class TApplication;
 class X11Fonts;
 class X11Window;
 
@@ -25,9 +24,8 @@ public:
     X11Platform();
     ~X11Platform() override;
 
-    std::unique_ptr<TNativeWindow> CreateWindow(TForm& form) override;
-    bool Pending() override;
-    bool WaitEvent(TEvent& event) override;
+    std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) override;
+    bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
     bool SetWaitSource(TWaitSource* source) override;
@@ -40,29 +38,28 @@ public:
     X11Fonts& Fonts() const { return *fonts_; }
     // The pixel value of color on the screen's visual.
     unsigned long PixelOf(TColor color) const;
-    X11Window* WindowOf(const TForm& form) const;
-    void Register(Window id, X11Window* window) { windows_[id] = window; }
-    void Unregister(Window id) { windows_.erase(id); }
-    // The application's icon as _NET_WM_ICON holds it, made on first use.
-    const std::vector<long>& IconProperty(const TApplication& application);
+    TWindowRegistry<Window, X11Window>& Windows() { return windows_; }
+    // The program's icon as _NET_WM_ICON holds it, made on first use.
+    const std::vector<long>& IconProperty(const TIconSource& icon);
 
 private:
-    // One function an X event type; a type with none is ignored on purpose.
-    using Handler = bool (X11Platform::*)(XEvent&, TEvent&);
-    bool OnButton(XEvent& x, TEvent& e);
-    bool OnMotion(XEvent& x, TEvent& e);
-    bool OnKey(XEvent& x, TEvent& e);
-    bool OnFocusOut(XEvent& x, TEvent& e);
-    bool OnExpose(XEvent& x, TEvent& e);
-    bool OnConfigure(XEvent& x, TEvent& e);
-    bool OnReparent(XEvent& x, TEvent& e);
-    bool OnDestroy(XEvent& x, TEvent& e);
-    bool OnClientMessage(XEvent& x, TEvent& e);
+    // One function an X event type, for one of our windows; a type with none
+    // is ignored on purpose. Each pushes what it makes of the event, if anything.
+    using Handler = void (X11Platform::*)(XEvent&, X11Window&);
+    void OnButton(XEvent& x, X11Window& w);
+    void OnMotion(XEvent& x, X11Window& w);
+    void OnKey(XEvent& x, X11Window& w);
+    void OnFocusOut(XEvent& x, X11Window& w);
+    void OnExpose(XEvent& x, X11Window& w);
+    void OnConfigure(XEvent& x, X11Window& w);
+    void OnReparent(XEvent& x, X11Window& w);
+    void OnDestroy(XEvent& x, X11Window& w);
+    void OnClientMessage(XEvent& x, X11Window& w);
     // True for a KeyRelease that autorepeat sent, on a server that cannot be
     // asked to stop sending them: the press that follows it has its time.
     bool IsRepeatRelease(const XKeyEvent& release);
     // One wait on the connection and the wait source together, then the source's turn.
-    void ServeWaitSource();
+    void WaitForInput(int timeoutMs);
     using HandlerTable = std::array<Handler, LASTEvent>;
     static const HandlerTable handlers;
 
@@ -71,7 +68,7 @@ private:
     int ppi_ = 96;
     X11Atoms atoms_{};
     std::unique_ptr<X11Fonts> fonts_;
-    std::map<Window, X11Window*> windows_;
+    TWindowRegistry<Window, X11Window> windows_;
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
     std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;

@@ -2,15 +2,12 @@
 // all painting goes into, copied to the screen after painting and on Expose.
 #include "X11Window.h"
 
-#include "Application.h"
-#include "Form.h"
 #include "X11Drawing.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cctype>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +35,10 @@ void SetUtf8Property(Display* dpy, Window w, Atom property, Atom utf8, const std
 
 } // namespace
 
-X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), form_(form)
+X11Window::X11Window(X11Platform& platform, const TWindowDescription& description)
+    : platform_(platform), description_(description)
 {
+    const TRect& b = description.Bounds;
     Display* dpy = platform.Dpy();
     int screen = platform.Screen();
     XSetWindowAttributes attributes{};
@@ -48,17 +47,16 @@ X11Window::X11Window(X11Platform& platform, TForm& form) : platform_(platform), 
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask | KeyPressMask
         | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
-    window_ = XCreateWindow(dpy, RootWindow(dpy, screen), form.Left(), form.Top(),
-                            static_cast<unsigned>(std::max(form.Width(), 1)),
-                            static_cast<unsigned>(std::max(form.Height(), 1)), 0, CopyFromParent, InputOutput,
+    window_ = XCreateWindow(dpy, RootWindow(dpy, screen), b.Left, b.Top, static_cast<unsigned>(std::max(b.Width(), 1)),
+                            static_cast<unsigned>(std::max(b.Height(), 1)), 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     // Copies would otherwise each queue a NoExpose event that wakes the loop for nothing.
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
-    platform.Register(window_, this);
-    SetFrameHints(form);
-    SetCaption(form.Caption());
+    platform.Windows().Add(window_, this);
+    SetFrameHints();
+    SetCaption(description.Caption);
     SetIcon();
     EnsurePixmap();
 }
@@ -67,7 +65,7 @@ X11Window::~X11Window()
 {
     Display* dpy = platform_.Dpy();
     painter_.reset();
-    platform_.Unregister(window_);
+    platform_.Windows().Remove(window_);
     if (pixmap_)
         XFreePixmap(dpy, pixmap_);
     XFreeGC(dpy, gc_);
@@ -76,74 +74,70 @@ X11Window::~X11Window()
     XFlush(dpy);
 }
 
-void X11Window::SetSizeHints(const TForm& form)
+void X11Window::SetSizeHints()
 {
+    const TRect& b = description_.Bounds;
     XSizeHints* size = XAllocSizeHints();
     // Static gravity: the position is the client area's, both ways, so a move
     // reported by the window manager and set back lands where it was.
     size->flags = PPosition | USPosition | PSize | PWinGravity;
-    size->x = form.Left();
-    size->y = form.Top();
-    size->width = form.Width();
-    size->height = form.Height();
+    size->x = b.Left;
+    size->y = b.Top;
+    size->width = b.Width();
+    size->height = b.Height();
     size->win_gravity = StaticGravity;
-    if (form.BorderStyle() != TBorderStyle::Sizeable) {
+    if (description_.Fixed) {
         size->flags |= PMinSize | PMaxSize;
-        size->min_width = size->max_width = form.Width();
-        size->min_height = size->max_height = form.Height();
+        size->min_width = size->max_width = b.Width();
+        size->min_height = size->max_height = b.Height();
     }
     XSetWMNormalHints(platform_.Dpy(), window_, size);
     XFree(size);
 }
 
-void X11Window::SetFrameHints(const TForm& form)
+void X11Window::SetFrameHints()
 {
     Display* dpy = platform_.Dpy();
     const X11Atoms& atoms = platform_.Atoms();
-    const TApplication& app = form.Application();
-    bool fixed = form.BorderStyle() != TBorderStyle::Sizeable;
+    const TWindowDescription& d = description_;
+    const TProgramIdentity& program = *d.Program;
 
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint | StateHint;
     wm->input = True;
     wm->initial_state = NormalState;
 
-    // WM_CLASS names the program: "skelmira", "Skelmira" for the title "Skelmira".
-    std::string className = app.Title().empty() ? "Vcl" : app.Title();
-    std::string instanceName = className;
-    for (char& c : instanceName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // WM_CLASS names the program: "skelmira", "Skelmira".
+    std::string className = program.ClassName, instanceName = program.AppId;
     XClassHint* classHint = XAllocClassHint();
     classHint->res_name = instanceName.data();
     classHint->res_class = className.data();
     XSetWMProperties(dpy, window_, nullptr, nullptr, nullptr, 0, nullptr, wm, classHint);
     XFree(wm);
     XFree(classHint);
-    SetSizeHints(form);
+    SetSizeHints();
     Atom protocols[] = {atoms.WmDeleteWindow};
     XSetWMProtocols(dpy, window_, protocols, 1);
     long pid = static_cast<long>(getpid());
     XChangeProperty(dpy, window_, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     // The taskbar shows the application's title.
-    SetUtf8Property(dpy, window_, atoms.NetWmIconName, atoms.Utf8String, app.Title());
-    XSetIconName(dpy, window_, app.Title().c_str());
+    SetUtf8Property(dpy, window_, atoms.NetWmIconName, atoms.Utf8String, program.Title);
+    XSetIconName(dpy, window_, program.Title.c_str());
 
     MotifWmHints motif{MwmHintsFunctions | MwmHintsDecorations, MwmFuncAll, MwmDecorAll, 0, 0};
-    if (fixed) {
-        motif.functions = MwmFuncMove | (form.SystemMenu() ? MwmFuncClose : 0);
-        motif.decorations = MwmDecorBorder | MwmDecorTitle | (form.SystemMenu() ? MwmDecorMenu : 0);
+    if (d.Fixed) {
+        motif.functions = MwmFuncMove | (d.SystemMenu ? MwmFuncClose : 0);
+        motif.decorations = MwmDecorBorder | MwmDecorTitle | (d.SystemMenu ? MwmDecorMenu : 0);
     }
     XChangeProperty(dpy, window_, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&motif), 5);
 
-    // Any form but the main one is a dialog over it (the error box is modal to it).
-    TForm* main = app.MainForm();
-    if (main && main != &form) {
-        if (X11Window* owner = platform_.WindowOf(*main))
+    if (d.Role != TWindowRole::Main) {
+        if (X11Window* owner = platform_.Windows().Of(d.Owner))
             XSetTransientForHint(dpy, window_, owner->Id());
         SetAtomProperty(dpy, window_, atoms.NetWmWindowType, atoms.NetWmWindowTypeDialog);
-        if (app.ModalForm() == &form)
+        if (d.Role == TWindowRole::Modal)
             SetAtomProperty(dpy, window_, atoms.NetWmState, atoms.NetWmStateModal);
     }
 }
@@ -155,19 +149,26 @@ void X11Window::SetCaption(const std::string& caption)
     SetUtf8Property(dpy, window_, platform_.Atoms().NetWmName, platform_.Atoms().Utf8String, caption);
 }
 
-void X11Window::SetBounds(const TRect& bounds)
+void X11Window::Update(const TWindowDescription& d)
 {
     if (destroyed_)
         return;
-    SetSizeHints(form_); // a fixed size is fixed at the new size
-    XMoveResizeWindow(platform_.Dpy(), window_, bounds.Left, bounds.Top, static_cast<unsigned>(std::max(bounds.Width(), 1)),
-                      static_cast<unsigned>(std::max(bounds.Height(), 1)));
+    if (d.Caption != description_.Caption)
+        SetCaption(d.Caption);
+    bool moved = !(d.Bounds == description_.Bounds);
+    description_ = d;
+    if (!moved)
+        return;
+    SetSizeHints(); // a fixed size is fixed at the new size
+    const TRect& b = d.Bounds;
+    XMoveResizeWindow(platform_.Dpy(), window_, b.Left, b.Top, static_cast<unsigned>(std::max(b.Width(), 1)),
+                      static_cast<unsigned>(std::max(b.Height(), 1)));
     XFlush(platform_.Dpy());
 }
 
 void X11Window::SetIcon()
 {
-    const std::vector<long>& icon = platform_.IconProperty(form_.Application());
+    const std::vector<long>& icon = platform_.IconProperty(description_.Program->Icon);
     if (icon.empty())
         return;
     XChangeProperty(platform_.Dpy(), window_, platform_.Atoms().NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
@@ -192,7 +193,7 @@ void X11Window::Hide()
 
 void X11Window::EnsurePixmap()
 {
-    int w = std::max(form_.Width(), 1), h = std::max(form_.Height(), 1);
+    int w = std::max(description_.Bounds.Width(), 1), h = std::max(description_.Bounds.Height(), 1);
     if (pixmap_ && w == pixmapWidth_ && h == pixmapHeight_)
         return;
     Display* dpy = platform_.Dpy();
@@ -203,7 +204,7 @@ void X11Window::EnsurePixmap()
                             static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
     pixmapWidth_ = w;
     pixmapHeight_ = h;
-    XSetForeground(dpy, gc_, platform_.PixelOf(form_.Color()));
+    XSetForeground(dpy, gc_, platform_.PixelOf(description_.Color));
     XFillRectangle(dpy, pixmap_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 

@@ -8,11 +8,10 @@
 
 class X11Window : public TNativeWindow {
 public:
-    X11Window(X11Platform& platform, TForm& form);
+    X11Window(X11Platform& platform, const TWindowDescription& description);
     ~X11Window() override;
 
-    void SetCaption(const std::string& caption) override;
-    void SetBounds(const TRect& bounds) override;
+    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
@@ -21,7 +20,10 @@ public:
 
     // Puts part of the pixmap back on screen, as an Expose asks.
     void Copy(int x, int y, int width, int height);
-    TForm& Form() const { return form_; }
+    // Where the window is, as last set or reported.
+    const TRect& Bounds() const { return description_.Bounds; }
+    // The window manager or the server moved or resized it.
+    void Configured(const TRect& bounds) { description_.Bounds = bounds; }
     Window Id() const { return window_; }
     // Inside a window manager's frame rather than on the root.
     bool Reparented() const { return reparented_; }
@@ -30,13 +32,14 @@ public:
     void Destroyed() { destroyed_ = true; }
 
 private:
-    void SetFrameHints(const TForm& form);
-    void SetSizeHints(const TForm& form);
+    void SetCaption(const std::string& caption);
+    void SetFrameHints();
+    void SetSizeHints();
     void SetIcon();
     void EnsurePixmap();
 
     X11Platform& platform_;
-    TForm& form_;
+    TWindowDescription description_;
     Window window_ = 0;
     Pixmap pixmap_ = 0;
     int pixmapWidth_ = 0, pixmapHeight_ = 0;

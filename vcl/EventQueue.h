@@ -1,0 +1,62 @@
+// The core's one queue of events: backends push what arrives, in order, and
+// the application drains it, then paints, then lets the backend wait.
+#pragma once
+
+#include "Types.h"
+
+#include <deque>
+#include <functional>
+
+class TNativeWindow;
+
+enum class TKey { NoKey, Tab, Space, Enter, Escape, Other };
+
+struct TEvent {
+    enum class Kind {
+        MouseDown, // left button, at (X, Y) in the window's client area
+        MouseUp,
+        MouseMove,
+        KeyDown, // Repeat says whether the key's autorepeat sent it
+        KeyUp,
+        Close, // the window manager asks the form to close
+        Deactivate, // the window lost the input focus
+        Configured, // the window now has its client area at (X, Y), Width x Height, on screen
+        Destroyed, // the window is gone, destroyed from outside
+        DpiChanged, // the window is now on a screen of PixelsPerInch, its client area at (X, Y)
+        Call, // run Call: work posted to the loop (an assistive technology's press, a probe)
+    };
+    Kind Type = Kind::Call;
+    TNativeWindow* Window = nullptr; // whose; none for a call
+    int X = 0;
+    int Y = 0;
+    TKey Key = TKey::NoKey;
+    bool Shift = false;
+    bool Repeat = false;
+    int Width = 0;
+    int Height = 0;
+    int PixelsPerInch = 0;
+    std::function<void()> Call;
+};
+
+class TEventQueue {
+public:
+    void Push(TEvent event) { events_.push_back(std::move(event)); }
+    bool Empty() const { return events_.empty(); }
+    const TEvent& Front() const { return events_.front(); }
+    TEvent Pop()
+    {
+        TEvent e = std::move(events_.front());
+        events_.pop_front();
+        return e;
+    }
+    // The window is gone: what it sent goes too, before a new window can
+    // take its address.
+    void Forget(const TNativeWindow* window)
+    {
+        std::erase_if(events_, [window](const TEvent& e) { return e.Window == window; });
+    }
+    void Clear() { events_.clear(); }
+
+private:
+    std::deque<TEvent> events_;
+};

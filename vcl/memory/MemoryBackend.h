@@ -1,0 +1,81 @@
+// The in-memory backend: windows without a window system. They paint into
+// bitmaps that tests read pixel by pixel; events come from a script that
+// tests fill; text is measured at CharWidth pixels a character at 11 pixels'
+// size (6 unless a test makes the face wider), and 13 a line.
+//
+// Supports: every part of the seam, exactly and at once (no frame, no
+// compositor: a window is where it is told). Does not: draw text (it notes
+// each run instead), or send anything it was not scripted to.
+#pragma once
+
+#include "BackendKit.h"
+#include "Graphics.h"
+#include "PixelPainter.h"
+
+#include <deque>
+#include <vector>
+
+struct TTextRun {
+    int X;
+    int Y;
+    std::string Text;
+    int Width; // as measured in the font it was drawn in
+};
+
+class MemoryBackend;
+
+class MemoryWindow : public TNativeWindow {
+public:
+    MemoryWindow(MemoryBackend& backend, const TWindowDescription& description);
+    ~MemoryWindow() override;
+    void Update(const TWindowDescription& description) override;
+    void Show() override { Shown = true; }
+    void Hide() override { Shown = false; }
+    TPainter& BeginPaint() override;
+    void Present(const TRect& r) override { Copied.push_back(r); }
+    void EndPaint() override { ++Paints; }
+
+    TWindowDescription Description; // as last told
+    std::string Caption;
+    TRect Bounds; // on screen, as last set by the form
+    std::vector<TRect> Moves; // every bounds the form set, oldest first
+    bool Shown = false;
+    int Paints = 0;
+    TBitmap Screen{0, 0, 0};
+    std::vector<TTextRun> Texts; // drawn by the last paint
+    std::vector<TRect> Copied; // put on screen by the last paint
+
+private:
+    MemoryBackend& backend_;
+    std::unique_ptr<TPixelPainter> painter_;
+};
+
+class MemoryBackend : public TPlatform {
+public:
+    std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) override;
+    // One scripted event a turn, as if each arrived by itself; false once the script is done.
+    bool Wait(int timeoutMs) override;
+    int PixelsPerInch() const override { return Ppi; }
+    TRect WorkArea() override { return Work; }
+    int TextWidth(const TFont& font, std::string_view text) const override;
+    int LineHeight(const TFont& font) const override;
+
+    // What will arrive, in order; window, when given, names the event's
+    // window as it is when the event arrives (it may not be made yet).
+    void Push(TEvent event, std::function<TNativeWindow*()> window = {})
+    {
+        script_.push_back({std::move(event), std::move(window)});
+    }
+
+    int Ppi = 96;
+    int CharWidth = 6;
+    TRect Work{0, 0, 1024, 768};
+    std::vector<MemoryWindow*> Windows; // alive, oldest first
+
+private:
+    struct Scripted {
+        TEvent Event;
+        std::function<TNativeWindow*()> Window;
+    };
+    std::deque<Scripted> script_;
+};
