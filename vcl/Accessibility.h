@@ -10,8 +10,29 @@ class TApplication;
 class TControl;
 class TForm;
 
-// What a control is, as assistive technologies name it.
+// What a control is, as assistive technologies name it. Each bridge says
+// it in its own words (one table a bridge); what the role offers beyond a
+// name, a state and a place is below, for every bridge alike.
 enum class TAccessibleRole { Frame, Dialog, Alert, PushButton, Label, Panel, Image, StatusBar, Unknown };
+
+enum class TAccessibleOffer {
+    Nothing, // a name, states and a place
+    Window, // a top-level window: activated and deactivated
+    Action, // pressed (a click through the loop)
+    Text, // its name read as text
+};
+
+constexpr TAccessibleOffer AccessibleOfferOf(TAccessibleRole role)
+{
+    switch (role) {
+    case TAccessibleRole::Frame:
+    case TAccessibleRole::Dialog:
+    case TAccessibleRole::Alert: return TAccessibleOffer::Window;
+    case TAccessibleRole::PushButton: return TAccessibleOffer::Action;
+    case TAccessibleRole::Label: return TAccessibleOffer::Text;
+    default: return TAccessibleOffer::Nothing;
+    }
+}
 
 class TAccessibility {
 public:

@@ -1,13 +1,9 @@
 // Every class and property name a layout description may use, in one place.
 #include "LayoutRegistry.h"
 
-#include "Button.h"
+#include "ControlKinds.h"
 #include "Exception.h"
 #include "Form.h"
-#include "Image.h"
-#include "Label.h"
-#include "Panel.h"
-#include "StatusBar.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -179,10 +175,9 @@ const Property properties[] = {
 
 template <class C> TControl* Make(TForm& form) { return new C(&form); }
 
-const std::pair<const char*, TControl* (*)(TForm&)> classes[] = {
-    {"TLabel", Make<TLabel>},   {"TButton", Make<TButton>},       {"TPanel", Make<TPanel>},
-    {"TImage", Make<TImage>},   {"TStatusBar", Make<TStatusBar>},
-};
+#define CLASS_ENTRY(C) {#C, Make<C>},
+const std::pair<const char*, TControl* (*)(TForm&)> classes[] = {VCL_CONTROL_KINDS(CLASS_ENTRY)};
+#undef CLASS_ENTRY
 
 } // namespace
 

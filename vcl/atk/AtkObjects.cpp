@@ -400,14 +400,13 @@ AtkRole AtkRoleOf(TAccessibleRole role)
 
 GType TypeFor(TAccessibleRole role)
 {
-    switch (role) {
-    case TAccessibleRole::Frame:
-    case TAccessibleRole::Dialog:
-    case TAccessibleRole::Alert: return sk_window_accessible_get_type();
-    case TAccessibleRole::PushButton: return sk_button_accessible_get_type();
-    case TAccessibleRole::Label: return sk_label_accessible_get_type();
-    default: return sk_control_accessible_get_type();
+    switch (AccessibleOfferOf(role)) {
+    case TAccessibleOffer::Window: return sk_window_accessible_get_type();
+    case TAccessibleOffer::Action: return sk_button_accessible_get_type();
+    case TAccessibleOffer::Text: return sk_label_accessible_get_type();
+    case TAccessibleOffer::Nothing: break;
     }
+    return sk_control_accessible_get_type();
 }
 
 } // namespace

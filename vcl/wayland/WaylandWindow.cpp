@@ -186,7 +186,7 @@ void WaylandWindow::MakeBuffers()
     std::size_t size = stride * static_cast<std::size_t>(height_);
     if (size == 0)
         return;
-    int fd = memfd_create("skelmira-frame", MFD_CLOEXEC);
+    int fd = memfd_create("window-buffers", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(size * 2)) != 0)
         throw Exception("no shared memory for the window's buffers");
     poolSize_ = size * 2;
