@@ -1,0 +1,24 @@
+# The .deb and the .rpm: the program, its modules, desktop entry, icons,
+# manual page and metadata, under /usr.
+set(CPACK_RPM_PACKAGE_LICENSE "Unlicense") # the SPDX identifier
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
+set(CPACK_RPM_PACKAGE_REQUIRES "liberation-sans-fonts") # Fedora's name; as for Debian, found by name at run time
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none") # the package holds the program, nothing more
+# Folders the system's own packages own already.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1 /usr/share/icons
+    /usr/share/icons/hicolor /usr/share/icons/hicolor/16x16 /usr/share/icons/hicolor/16x16/apps
+    /usr/share/icons/hicolor/32x32 /usr/share/icons/hicolor/32x32/apps /usr/share/icons/hicolor/48x48
+    /usr/share/icons/hicolor/48x48/apps /usr/share/icons/hicolor/256x256 /usr/share/icons/hicolor/256x256/apps
+    /usr/share/doc)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+set(CPACK_STRIP_FILES ON) # whatever the build type: no debug information in the package
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Found by name through fontconfig at run time, so no library dependency says so.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
