@@ -688,6 +688,48 @@ TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
     }
 }
 
+// The window rules are the form's, made in one place: each backend is given them.
+TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
+{
+    struct Case {
+        const char* name;
+        TBorderStyle border;
+        bool fixed;
+    };
+    for (const Case& c : {Case{"dialog", TBorderStyle::Dialog, true}, Case{"single", TBorderStyle::Single, true},
+                          Case{"sizeable", TBorderStyle::Sizeable, false}}) {
+        auto app = MakeApplication();
+        TTestForm* main = CreateTestForm(*app);
+        TTestForm* second = CreateTestForm(*app);
+        second->SetBorderStyle(c.border);
+        main->Show();
+        second->Show();
+        MemoryPlatform& platform = MemoryPlatform::Of(*app);
+        const TWindowDescription& d = platform.WindowOf(*second)->Description;
+        EXPECT_EQ(d.Fixed, c.fixed) << c.name;
+        EXPECT_EQ(d.Role, TWindowRole::Dialog) << c.name;
+        EXPECT_EQ(d.Owner, main->Window()) << c.name;
+        EXPECT_EQ(platform.WindowOf(*main)->Description.Role, TWindowRole::Main);
+        EXPECT_EQ(platform.WindowOf(*main)->Description.Owner, nullptr);
+        // The program's names come from its title, for every window alike.
+        ASSERT_NE(d.Program, nullptr);
+        EXPECT_EQ(d.Program->AppId, "tester");
+        EXPECT_EQ(d.Program->ClassName, "Tester");
+    }
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    form->Throw = [] { throw Exception("Broken"); };
+    platform.Click(*form->Button1);
+    TWindowRole boxRole = TWindowRole::Main;
+    platform.Call([&] {
+        boxRole = platform.WindowOf(*app->ModalForm())->Description.Role;
+        app->ModalForm()->ModalResult = TModalResult::Ok;
+    });
+    app->Run();
+    EXPECT_EQ(boxRole, TWindowRole::Modal);
+}
+
 TEST(FormWindow, ADestroyedMainWindowEndsTheLoop)
 {
     ShownForm f;

@@ -114,7 +114,7 @@ Image ReadPng(const std::string& path)
 // seat, and the program as its client.
 class Weston : public testing::Test {
 protected:
-    void Start(int scale, const char* program = SKELMIRA_BINARY)
+    void Start(int scale, const char* program = SKELMIRA_BINARY, const std::vector<std::string>& programEnv = {})
     {
         char folder[] = "/tmp/skelmira-wayland-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -133,7 +133,9 @@ protected:
                         env_, runtime_);
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
             << "Weston did not start";
-        program_ = Spawn({program}, env_, runtime_, 2, &programErr_);
+        std::vector<std::string> env = env_;
+        env.insert(env.end(), programEnv.begin(), programEnv.end());
+        program_ = Spawn({program}, env, runtime_, 2, &programErr_);
         // The test goes on from the program's first picture, when the shell
         // has the window in its scene; a test that clicks waits until the
         // output shows it (WaitPlaced).
@@ -341,6 +343,25 @@ TEST_F(Weston, TheErrorBoxIsASecondWindowThatEnterDismisses)
     Key(28); // Enter: OK, which has the focus
     ASSERT_TRUE(WaitFor([&] { return WindowCount() == 1; }));
     Click(150, 5); // the form itself takes the keyboard again
+    Send("close");
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
+    program_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A fixed form keeps its size where the kiosk shell centres it (above); a
+// sizeable one takes the size the shell offers, the whole output, and paints it.
+TEST_F(Weston, ASizeableFormTakesTheSizeTheShellOffers)
+{
+    Start(1, DEMO_BINARY, {"DEMO_SIZEABLE=1"});
+    ASSERT_TRUE(WaitFor([&] { return Window().find("position: (0, 0) -> (1024, 768)") != std::string::npos; }))
+        << Window();
+    left_ = 0, top_ = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Image shot = Screenshot();
+        return shot.width >= 1024 && shot.At(900, 700) == 0xC0C0C0u;
+    })) << "the new size is not painted";
     Send("close");
     int status = -1;
     ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));

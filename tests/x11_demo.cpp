@@ -1,9 +1,10 @@
-// A small form for the X11 tests: one button that fails, one that says so on
-// stdout when clicked.
+// A small form for the backends' tests: one button that fails, one that says
+// so on stdout when clicked. DEMO_SIZEABLE=1 makes the form sizeable.
 #include "Application.h"
 #include "Button.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +66,8 @@ int main()
         Application->Initialize();
         Application->SetTitle("Demo");
         Application->CreateForm(Demo);
+        if (const char* sizeable = std::getenv("DEMO_SIZEABLE"); sizeable && *sizeable == '1')
+            Demo->SetBorderStyle(TBorderStyle::Sizeable);
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);
