@@ -46,15 +46,15 @@ if(LIBWESTON_FOUND)
   add_executable(wayland_test wayland_test.cpp)
   target_link_libraries(wayland_test PRIVATE PNG::PNG GTest::gtest_main)
   target_compile_definitions(wayland_test PRIVATE SKELMIRA_BINARY="$<TARGET_FILE:skelmira>"
-                                                  DEMO_BINARY="$<TARGET_FILE:x11_demo>"
+                                                  DEMO_BINARY="$<TARGET_FILE:demo>"
                                                   TEST_INPUT_MODULE="$<TARGET_FILE:test_input>")
-  add_dependencies(wayland_test skelmira x11_demo test_input)
+  add_dependencies(wayland_test skelmira demo test_input)
   gtest_discover_tests(wayland_test PROPERTIES LABELS wayland TIMEOUT 60)
 endif()
 
 find_package(X11 REQUIRED)
-add_executable(x11_demo x11_demo.cpp)
-target_link_libraries(x11_demo PRIVATE vcl ${VCL_BACKEND})
+add_executable(demo demo.cpp)
+target_link_libraries(demo PRIVATE vcl ${VCL_BACKEND})
 add_executable(x11_bad_requests x11_bad_requests.cpp)
 target_link_libraries(x11_bad_requests PRIVATE vcl vcl_x11 vcl_memory X11::X11)
 target_include_directories(x11_bad_requests PRIVATE ${PROJECT_SOURCE_DIR}/vcl/x11)
@@ -66,11 +66,11 @@ target_link_libraries(skelmira_fixed_clock PRIVATE unit1 project1_icon ${VCL_BAC
 add_executable(x11_test x11_test.cpp)
 target_link_libraries(x11_test PRIVATE project1_icon generator xproxy X11::X11 X11::Xtst GTest::gtest_main)
 target_compile_definitions(x11_test PRIVATE SKELMIRA_BINARY="$<TARGET_FILE:skelmira>"
-                                            X11_DEMO_BINARY="$<TARGET_FILE:x11_demo>"
+                                            DEMO_BINARY="$<TARGET_FILE:demo>"
                                             FIXED_CLOCK_BINARY="$<TARGET_FILE:skelmira_fixed_clock>"
                                             X11_BAD_REQUESTS_BINARY="$<TARGET_FILE:x11_bad_requests>"
                                             VALGRIND_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/valgrind.supp")
-add_dependencies(x11_test skelmira skelmira_fixed_clock x11_demo x11_bad_requests)
+add_dependencies(x11_test skelmira skelmira_fixed_clock demo x11_bad_requests)
 if(SKELMIRA_SANITIZE)
   target_compile_definitions(x11_test PRIVATE SANITIZED_BUILD=1) # valgrind cannot run a sanitized binary
 endif()
@@ -90,7 +90,7 @@ foreach(case IN ITEMS SkelmiraOnTheBus.test_tree_has_every_control_with_its_role
   add_test(NAME accessibility.${name}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_session.sh
                    /usr/bin/python3 -W ignore::DeprecationWarning ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_test.py
-                   $<TARGET_FILE:skelmira> $<TARGET_FILE:x11_demo> ${case})
+                   $<TARGET_FILE:skelmira> $<TARGET_FILE:demo> ${case})
   set_tests_properties(accessibility.${name} PROPERTIES LABELS accessibility TIMEOUT 60 SKIP_RETURN_CODE 77)
 endforeach()
 

@@ -1,6 +1,8 @@
 // The program as a Wayland client of a headless Weston of its own: the
 // window as the compositor has it, what the output shows, real input through
 // a test seat (tests/weston/test_input.c), closing, and a compositor that dies.
+#include "SharedBehaviours.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -112,7 +114,10 @@ Image ReadPng(const std::string& path)
 
 // A headless Weston on a socket and runtime folder of its own, with the test
 // seat, and the program as its client.
-class Weston : public testing::Test {
+class WestonSession {
+public:
+    ~WestonSession() { Stop(); }
+
 protected:
     void Start(int scale, const char* program = SKELMIRA_BINARY, const std::vector<std::string>& programEnv = {})
     {
@@ -149,20 +154,22 @@ protected:
         scale_ = scale;
     }
 
-    void TearDown() override
+    void Stop()
     {
         for (pid_t* pid : {&program_, &weston_})
             if (*pid > 0) {
                 kill(*pid, SIGKILL);
                 waitpid(*pid, nullptr, 0);
+                *pid = -1;
             }
-        if (programErr_ >= 0)
-            close(programErr_);
-        for (int fd : {input_, news_})
-            if (fd >= 0)
-                close(fd);
+        for (int* fd : {&programErr_, &input_, &news_})
+            if (*fd >= 0) {
+                close(*fd);
+                *fd = -1;
+            }
         if (!runtime_.empty())
             std::system(("rm -rf " + runtime_).c_str());
+        runtime_.clear();
     }
 
     // The scene graph's lines for the program's windows.
@@ -239,23 +246,6 @@ protected:
         std::this_thread::sleep_for(30ms);
         Send("button 272 0");
     }
-    void Key(int code)
-    {
-        Send("key " + std::to_string(code) + " 1");
-        Send("key " + std::to_string(code) + " 0");
-    }
-    // Black pixels in the plot, as the output shows it.
-    int PlotPoints()
-    {
-        Image shot = Screenshot();
-        if (shot.width < 1024 * scale_)
-            return -1; // no picture
-        int black = 0;
-        for (int y = (top_ + 70) * scale_; y < (top_ + 370) * scale_; ++y)
-            for (int x = (left_ + 14) * scale_; x < (left_ + 314) * scale_; ++x)
-                black += shot.At(x, y) == 0;
-        return black / (scale_ * scale_);
-    }
     // Where the kiosk shell centres the window, in the output's coordinates.
     int left_ = (1024 - 327) / 2, top_ = (768 - 413) / 2;
     int scale_ = 1;
@@ -266,6 +256,95 @@ protected:
     pid_t weston_ = -1, program_ = -1;
     int programErr_ = -1;
 };
+
+// The shared behaviours, through the test seat on a headless Weston of the
+// driver's own. The kiosk shell offers every window the whole output: a
+// window that keeps its own size there is one of fixed size.
+class WaylandDriver : public TProgramDriver, WestonSession {
+public:
+    void Start(TProgramKind kind) override
+    {
+        bool demo = kind == TProgramKind::Demo;
+        WestonSession::Start(1, demo ? DEMO_BINARY : SKELMIRA_BINARY);
+        if (demo)
+            left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
+        WaitPlaced();
+    }
+    std::string Title() override
+    {
+        std::smatch m;
+        std::string window = Window();
+        return std::regex_search(window, m, std::regex("'([^']*)'")) ? m.str(1) : std::string();
+    }
+    std::pair<int, int> ClientSize() override
+    {
+        std::smatch m;
+        std::string window = Window();
+        if (!std::regex_search(window, m, std::regex("\\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)")))
+            return {0, 0};
+        return {std::stoi(m.str(3)) - std::stoi(m.str(1)), std::stoi(m.str(4)) - std::stoi(m.str(2))};
+    }
+    bool FixedSize() override { return ClientSize() != std::make_pair(1024, 768); }
+    void Click(int x, int y) override { WestonSession::Click(x, y); }
+    void Key(TUserKey key, bool down) override
+    {
+        // Evdev codes; Shift+Tab holds Shift around the Tab.
+        static const int codes[] = {15, 15, 57, 28};
+        std::string state = down ? " 1" : " 0";
+        if (key == TUserKey::ShiftTab && down)
+            Send("key 42 1");
+        Send("key " + std::to_string(codes[static_cast<int>(key)]) + state);
+        if (key == TUserKey::ShiftTab && !down)
+            Send("key 42 0");
+    }
+    int PlotPoints() override
+    {
+        Image shot = Screenshot();
+        if (shot.width < 1024)
+            return -1; // no picture
+        // The plot at (14, 70) inside the panel's two-pixel frame at (12, 68).
+        int black = 0, other = 0;
+        for (int y = top_ + 68; y < top_ + 372; ++y)
+            for (int x = left_ + 12; x < left_ + 316; ++x) {
+                std::uint32_t p = shot.At(x, y);
+                bool inPlot = x >= left_ + 14 && x < left_ + 314 && y >= top_ + 70 && y < top_ + 370;
+                if (p == 0)
+                    inPlot ? ++black : ++other;
+                else if (inPlot && p != 0xFFFFFFu)
+                    ++other;
+            }
+        return other == 0 ? black : -1;
+    }
+    int WindowCount() override { return WestonSession::WindowCount(); }
+    void Close() override { Send("close"); }
+    int ExitStatus() override
+    {
+        int status = -1;
+        if (!WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 10s))
+            return -1;
+        program_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string Errors() override
+    {
+        std::string text = ReadAll(programErr_);
+        programErr_ = -1;
+        return text;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TProgramDriver> MakeProgramDriver()
+{
+    return std::make_unique<WaylandDriver>();
+}
+
+namespace {
+
+INSTANTIATE_SHARED_BEHAVIOURS(Wayland);
+
+class Weston : public testing::Test, protected WestonSession {};
 
 class WestonAtScale : public Weston, public testing::WithParamInterface<int> {};
 
@@ -305,50 +384,6 @@ TEST_P(WestonAtScale, TheWindowHasItsTitleAppIdSizeAndLayout)
 
 INSTANTIATE_TEST_SUITE_P(Scales, WestonAtScale, testing::Values(1, 2),
                          [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
-
-TEST_F(Weston, ClickTabAndSpaceWorkAndClosingEndsWithZero)
-{
-    Start(1);
-    WaitPlaced();
-    EXPECT_EQ(PlotPoints(), 0);
-    Click(277, 56); // 1000 x Rand
-    ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
-    EXPECT_LE(PlotPoints(), 1000);
-    Click(49, 56); // Clear
-    ASSERT_TRUE(WaitFor([&] { return PlotPoints() == 0; }));
-    Key(15); // Tab: from Clear, which the click focused, to 1000 x Rand
-    // Space held as long as a key repeats: one press, not several.
-    Send("key 57 1");
-    std::this_thread::sleep_for(800ms);
-    Send("key 57 0");
-    ASSERT_TRUE(WaitFor([&] { return PlotPoints() > 0; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_LE(PlotPoints(), 1000);
-    Send("close");
-    int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
-    program_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadAll(programErr_), "");
-    programErr_ = -1;
-}
-
-TEST_F(Weston, TheErrorBoxIsASecondWindowThatEnterDismisses)
-{
-    Start(1, DEMO_BINARY);
-    left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
-    WaitPlaced();
-    Click(47, 31); // Fail
-    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 2; }));
-    Key(28); // Enter: OK, which has the focus
-    ASSERT_TRUE(WaitFor([&] { return WindowCount() == 1; }));
-    Click(150, 5); // the form itself takes the keyboard again
-    Send("close");
-    int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
-    program_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
 
 // A fixed form keeps its size where the kiosk shell centres it (above); a
 // sizeable one takes the size the shell offers, the whole output, and paints it.

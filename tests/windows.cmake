@@ -38,10 +38,13 @@ add_test(NAME windows.win32_test COMMAND win32_test)
 set_tests_properties(windows.win32_test PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
 
+# The behaviours every backend shares, on the real programs.
+add_executable(demo WIN32 demo.cpp)
+target_link_libraries(demo PRIVATE vcl ${VCL_BACKEND})
 add_executable(win32_end_to_end win32_end_to_end.cpp)
 target_link_libraries(win32_end_to_end PRIVATE gtest_main)
-target_compile_definitions(win32_end_to_end PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>")
-add_dependencies(win32_end_to_end skelmira)
+target_compile_definitions(win32_end_to_end PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>" DEMO_EXE="$<TARGET_FILE:demo>")
+add_dependencies(win32_end_to_end skelmira demo)
 add_test(NAME windows.end_to_end COMMAND win32_end_to_end)
 set_tests_properties(windows.end_to_end PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})

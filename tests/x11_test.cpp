@@ -5,6 +5,7 @@
 
 #include "FixedClock.h"
 #include "Project1Icon.h"
+#include "SharedBehaviours.h"
 #include "Skelmira.h"
 #include "XProxy.h"
 
@@ -350,6 +351,101 @@ protected:
     Window window = 0;
 };
 
+// The shared behaviours, by XTEST on an Xvfb of the driver's own (no window
+// manager: the program's windows are the root's mapped children).
+class X11Driver : public TProgramDriver {
+public:
+    ~X11Driver() override
+    {
+        program.Kill();
+        server.Stop();
+    }
+    void Start(TProgramKind kind) override
+    {
+        server.Start();
+        bool demo = kind == TProgramKind::Demo;
+        program = Child::Start({demo ? DEMO_BINARY : SKELMIRA_BINARY}, server.display, demo ? "demo" : "skelmira");
+        window = FindWindow(server.dpy, demo ? "Demo" : "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        // Painted: the demo's first button, or the panel's lowered inner bevel.
+        ASSERT_TRUE(WaitFor([&] {
+            return demo ? Shot(server.dpy, window, 10, 20, 1, 1).At(0, 0) == White
+                        : Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow;
+        }));
+    }
+    std::string Title() override { return Property(server.dpy, window, "_NET_WM_NAME"); }
+    std::pair<int, int> ClientSize() override
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(server.dpy, window, &a);
+        return {a.width, a.height};
+    }
+    bool FixedSize() override
+    {
+        XSizeHints hints;
+        long supplied;
+        auto [width, height] = ClientSize();
+        return XGetWMNormalHints(server.dpy, window, &hints, &supplied) && (hints.flags & PMinSize)
+            && (hints.flags & PMaxSize) && hints.min_width == width && hints.max_width == width
+            && hints.min_height == height && hints.max_height == height;
+    }
+    void Click(int x, int y) override { ::Click(server.dpy, window, x, y); }
+    // To the program's topmost window, as a window manager gives a new dialog the focus.
+    void Key(TUserKey key, bool down) override
+    {
+        static const KeySym syms[] = {XK_Tab, XK_ISO_Left_Tab, XK_space, XK_Return};
+        KeyDown(server.dpy, Windows().back(), syms[static_cast<int>(key)], down);
+    }
+    int PlotPoints() override
+    {
+        Shot plot(server.dpy, window, PlotX, PlotY, 300, 300);
+        int black = plot.Count(Black);
+        if (black + plot.Count(White) != 300 * 300)
+            return -1;
+        // Nothing black in the panel around the plot.
+        return Shot(server.dpy, window, 12, 68, 304, 304).Count(Black) == black ? black : -1;
+    }
+    int WindowCount() override { return static_cast<int>(Windows().size()); }
+    void Close() override { SendDeleteWindow(server.dpy, window); }
+    int ExitStatus() override { return program.Wait(); }
+    std::string Errors() override { return Child::Read(program.err); }
+
+private:
+    // The mapped top-level windows, bottom to top.
+    std::vector<Window> Windows()
+    {
+        std::vector<Window> shown;
+        Window root = DefaultRootWindow(server.dpy), parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(server.dpy, root, &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(server.dpy, children[i], &a) && a.map_state == IsViewable)
+                shown.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        if (shown.empty())
+            shown.push_back(window);
+        return shown;
+    }
+
+    Server server;
+    Child program;
+    Window window = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TProgramDriver> MakeProgramDriver()
+{
+    return std::make_unique<X11Driver>();
+}
+
+namespace {
+
+INSTANTIATE_SHARED_BEHAVIOURS(X11);
+
 TEST_F(Skelmira, WindowHasItsSizeHintsAndTitle)
 {
     Display* dpy = server.dpy;
@@ -415,53 +511,6 @@ TEST_F(Skelmira, FacesAndBevelsWhereTheLayoutPutsThem)
     EXPECT_EQ(shot.Count(Black) > 0, true); // captions are drawn
 }
 
-TEST_F(Skelmira, PlotButtonPaintsPointsAndClearWhitensThePlot)
-{
-    EXPECT_EQ(PlotBlack(), 0);
-    Click(server.dpy, window, 277, 56);
-    ASSERT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
-    int black = PlotBlack();
-    EXPECT_GE(black, 1);
-    EXPECT_LE(black, 1000);
-    // Nothing black in the panel around the plot.
-    Shot panel(server.dpy, window, 12, 68, 304, 304);
-    int inPlot = Shot(server.dpy, window, PlotX, PlotY, 300, 300).Count(Black);
-    EXPECT_EQ(panel.Count(Black), inPlot);
-
-    Click(server.dpy, window, 49, 56);
-    ASSERT_TRUE(WaitFor([&] { return PlotBlack() == 0; }));
-}
-
-TEST_F(Skelmira, TabAndSpacePressTheFocusedButton)
-{
-    // Focus starts on Clear (tab order 0); Tab passes the panel to the plot button.
-    Key(server.dpy, window, XK_Tab);
-    Key(server.dpy, window, XK_space);
-    EXPECT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
-    Key(server.dpy, window, XK_ISO_Left_Tab);
-    Key(server.dpy, window, XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return PlotBlack() == 0; }));
-}
-
-// Held for 1.5 s, a key autorepeats some twenty times; the press is one press.
-class HeldKeys : public Skelmira, public testing::WithParamInterface<KeySym> {};
-
-TEST_P(HeldKeys, PlotOnceHoweverLongTheKeyIsHeld)
-{
-    Key(server.dpy, window, XK_Tab); // to the plot button
-    KeyDown(server.dpy, window, GetParam(), true);
-    std::this_thread::sleep_for(1500ms);
-    KeyDown(server.dpy, window, GetParam(), false);
-    ASSERT_TRUE(WaitFor([&] { return PlotBlack() > 0; }));
-    std::this_thread::sleep_for(300ms); // time for any further press to show
-    EXPECT_LE(PlotBlack(), 1000); // two presses would leave about 1980
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, HeldKeys, testing::Values(XK_space, XK_Return),
-                         [](const testing::TestParamInfo<KeySym>& info) {
-                             return std::string(info.param == XK_space ? "Space" : "Enter");
-                         });
-
 TEST_F(Skelmira, LosingTheFocusLetsGoOfAHeldButton)
 {
     auto pressedLook = [&] { return Shot(server.dpy, window, 240, 48, 1, 1).At(0, 0) == Black; };
@@ -496,12 +545,6 @@ TEST_F(Skelmira, WindowCarriesItsIconInThreeSizes)
         at += 2 + static_cast<std::size_t>(size * size);
     }
     EXPECT_EQ(at, icon.size());
-}
-
-TEST_F(Skelmira, DeleteWindowEndsTheProgramWithZero)
-{
-    SendDeleteWindow(server.dpy, window);
-    EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
@@ -821,7 +864,7 @@ protected:
     {
         server.Start();
         dpy = server.dpy;
-        demo = Child::Start({X11_DEMO_BINARY}, server.display, "demo");
+        demo = Child::Start({DEMO_BINARY}, server.display, "demo");
         form = FindWindow(dpy, "Demo");
         ASSERT_NE(form, 0u);
         ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));

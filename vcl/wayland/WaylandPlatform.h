@@ -1,5 +1,19 @@
 // The Wayland backend's shared state: the connection, the globals it binds,
 // the seat's pointer and keyboard, the fonts and the windows.
+//
+// Supports: xdg-shell toplevels with title, app id and parent; frames drawn
+// by the compositor (xdg-decoration) or by libdecor where it draws none, and
+// none where the window does not float (a kiosk); a fixed size by equal
+// least and greatest size, and a sizeable window that takes the size offered;
+// wl_shm buffers, two in turn, damage by rectangle, one commit a frame
+// callback; an integer output scale (buffer scale); the left button and
+// motion; keys through xkbcommon, compiled on first use; the keyboard's
+// leave as the loss of focus; the output's mode as the work area; a wait
+// source served in the same poll.
+// Does not: place windows (a Wayland client cannot), follow a change of the
+// output's scale while running or several outputs, fractional scaling, take
+// a seat's devices again after they go, key repeat (a held key presses once),
+// other buttons, the wheel, text input, clipboard.
 #pragma once
 
 #include "BackendKit.h"

@@ -1,5 +1,15 @@
-// The Win32 backend's shared state: the window class, fonts, the icon and
-// the queue of events the window procedure turns messages into.
+// The Win32 backend's shared state: the window class, fonts and the icon.
+//
+// Supports: windows with the classic dialog frame (WS_EX_DLGMODALFRAME) and
+// a trimmed system menu for a fixed form, the overlapped frame for a
+// sizeable one, an owner for dialogs; a 32-bit DIB section as back buffer,
+// one copy a paint and WM_PAINT from it; the left button with capture;
+// keys with their autorepeat bit; per-monitor resolution (WM_DPICHANGED,
+// with the layout scaled); the program's icon at every size asked for; the
+// work area; the system's message box for errors; a wait that wakes for
+// sent messages too.
+// Does not: MSAA or UI Automation, the system's colours or visual styles,
+// other buttons, the wheel, text input, clipboard, a wait source.
 #pragma once
 
 #include "BackendKit.h"

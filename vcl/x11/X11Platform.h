@@ -1,4 +1,17 @@
 // The X11 backend's shared state: the connection, its atoms, fonts and windows.
+//
+// Supports: top-level windows with ICCCM and EWMH hints (WM_CLASS, the
+// program's icon, _NET_WM_PID, the dialog type, transient-for and the modal
+// state for the error box, a fixed size by equal least and greatest size and
+// by the Motif hints); the left button and motion while it is held; keys by
+// keysym through XKB, with detectable autorepeat where the server has it and
+// the pair of release and press told apart where it has not; the window
+// manager's close and moves (reparented or not); Expose from an off-screen
+// pixmap; text through Xft; any visual, colormapped ones too; the work area
+// (_NET_WORKAREA); Xft.dpi; a wait source served in the same poll.
+// Does not: other buttons, the wheel, text input, clipboard, a change of
+// Xft.dpi while running, _NET_FRAME_EXTENTS (the frame is not counted when
+// the window is kept on screen), XInput 2, several screens.
 #pragma once
 
 #include "BackendKit.h"
