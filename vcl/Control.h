@@ -4,7 +4,7 @@
 #include "Accessibility.h"
 #include "Component.h"
 #include "Painter.h"
-#include "Platform.h"
+#include "EventQueue.h"
 
 #include <vector>
 

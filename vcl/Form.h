@@ -4,6 +4,7 @@
 
 #include "Control.h"
 #include "Exception.h"
+#include "Platform.h"
 #include "Region.h"
 
 #include <map>
