@@ -70,9 +70,10 @@ public:
 
     virtual std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) = 0;
     // Waits until something arrives or timeoutMs passes (-1: no limit; 0:
-    // only takes what is there), translates all that arrived and pushes it
-    // into the queue, which may stay empty (it was the wait source's, or
-    // nothing for the core). False when nothing will ever come again.
+    // only takes what has arrived already, without asking the system where
+    // that costs a call), translates all that arrived and pushes it into the
+    // queue, which may stay empty (it was the wait source's, or nothing for
+    // the core). False when nothing will ever come again.
     virtual bool Wait(int timeoutMs) = 0;
     // The screen's resolution, for scaling layouts made at another one.
     virtual int PixelsPerInch() const = 0;

@@ -322,6 +322,12 @@ void WaylandPlatform::Flush()
 
 bool WaylandPlatform::Wait(int timeoutMs)
 {
+    // Not waiting, only what was read already: the socket costs system calls.
+    if (timeoutMs == 0) {
+        if (wl_display_dispatch_pending(display_) < 0)
+            Lost();
+        return true;
+    }
     // One wait on the connection, and on the wait source's handles; the
     // listeners push what arrives into the core's queue as it is dispatched.
     while (wl_display_prepare_read(display_) != 0)

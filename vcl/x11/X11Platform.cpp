@@ -239,10 +239,14 @@ int X11Platform::LineHeight(const TFont& font) const
 
 bool X11Platform::Wait(int timeoutMs)
 {
-    // XPending sends what is buffered and reads what has come, without blocking.
-    if (XPending(display_) == 0 && timeoutMs != 0)
+    // Not waiting, only what was read already: asking the socket would cost
+    // a system call on every turn of the loop. Waiting, XPending sends what
+    // is buffered and reads what has come; the wait is for more, read after it.
+    if (timeoutMs != 0 && XPending(display_) == 0) {
         WaitForInput(timeoutMs);
-    while (XPending(display_) > 0) {
+        XEventsQueued(display_, QueuedAfterReading);
+    }
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent x;
         XNextEvent(display_, &x);
         if (x.type < 0 || x.type >= LASTEvent || !handlers[x.type])
