@@ -695,9 +695,11 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
         const char* name;
         TBorderStyle border;
         bool fixed;
+        unsigned actions;
     };
-    for (const Case& c : {Case{"dialog", TBorderStyle::Dialog, true}, Case{"single", TBorderStyle::Single, true},
-                          Case{"sizeable", TBorderStyle::Sizeable, false}}) {
+    for (const Case& c : {Case{"dialog", TBorderStyle::Dialog, true, waMove | waClose},
+                          Case{"single", TBorderStyle::Single, true, waMove | waClose},
+                          Case{"sizeable", TBorderStyle::Sizeable, false, waAll}}) {
         auto app = MakeApplication();
         TTestForm* main = CreateTestForm(*app);
         TTestForm* second = CreateTestForm(*app);
@@ -707,6 +709,7 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
         MemoryPlatform& platform = MemoryPlatform::Of(*app);
         const TWindowDescription& d = platform.WindowOf(*second)->Description;
         EXPECT_EQ(d.Fixed, c.fixed) << c.name;
+        EXPECT_EQ(d.Actions, c.actions) << c.name;
         EXPECT_EQ(d.Role, TWindowRole::Dialog) << c.name;
         EXPECT_EQ(d.Owner, main->Window()) << c.name;
         EXPECT_EQ(platform.WindowOf(*main)->Description.Role, TWindowRole::Main);

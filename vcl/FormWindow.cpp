@@ -13,6 +13,8 @@ TWindowDescription TForm::Description() const
     d.Bounds = BoundsRect();
     d.Fixed = borderStyle_ != TBorderStyle::Sizeable;
     d.SystemMenu = systemMenu_;
+    // The classic dialog: a window of fixed size moves and closes, nothing more.
+    d.Actions = d.Fixed ? waMove | (systemMenu_ ? waClose : 0u) : waAll;
     // Any form but the main one is a dialog over it; the error box is modal to it.
     TForm* main = application_.MainForm();
     if (main && main != this) {

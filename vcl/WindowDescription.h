@@ -25,11 +25,22 @@ struct TProgramIdentity {
     TIconSource Icon; // empty: the platform's own
 };
 
+// What the window's frame and its window menu offer the user, as flags.
+enum TWindowAction : unsigned {
+    waMove = 1,
+    waResize = 2,
+    waMinimize = 4,
+    waMaximize = 8,
+    waClose = 16,
+};
+inline constexpr unsigned waAll = waMove | waResize | waMinimize | waMaximize | waClose;
+
 struct TWindowDescription {
     std::string Caption;
     TRect Bounds; // the client area, on screen
     bool Fixed = false; // the user cannot resize it
-    bool SystemMenu = true; // the close box and the window menu (move, close)
+    bool SystemMenu = true; // the window menu and the close box in the title bar
+    unsigned Actions = waAll; // the window menu's items and the frame's buttons
     TWindowRole Role = TWindowRole::Main;
     TNativeWindow* Owner = nullptr; // a dialog's: the main window
     TColor Color = clBtnFace; // fills what has not been painted yet

@@ -120,11 +120,13 @@ bool WaylandWindow::MakeDecoratedRole()
     libdecor_frame_set_app_id(clientFrame_, description_.Program->AppId.c_str());
     libdecor_frame_set_title(clientFrame_, description_.Caption.c_str());
     SetSizeLimits();
-    // A dialog frame: it moves and closes, and nothing else.
-    if (description_.Fixed)
-        libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(
-                                                            LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE
-                                                            | LIBDECOR_ACTION_FULLSCREEN));
+    // The frame offers what the window does, and no more.
+    unsigned absent = ~description_.Actions;
+    unsigned taken = ((absent & waMove) ? LIBDECOR_ACTION_MOVE : 0) | ((absent & waResize) ? LIBDECOR_ACTION_RESIZE : 0)
+        | ((absent & waMinimize) ? LIBDECOR_ACTION_MINIMIZE : 0) | ((absent & waMaximize) ? LIBDECOR_ACTION_FULLSCREEN : 0)
+        | ((absent & waClose) ? LIBDECOR_ACTION_CLOSE : 0);
+    if (taken)
+        libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(taken));
     if (description_.Role != TWindowRole::Main)
         if (WaylandWindow* owner = platform_.Windows().Of(description_.Owner); owner && owner->clientFrame_)
             libdecor_frame_set_parent(clientFrame_, owner->clientFrame_);

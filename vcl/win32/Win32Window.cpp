@@ -6,6 +6,7 @@
 #include "Win32Drawing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,10 +46,14 @@ Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& desc
                               platform.Instance(), this);
     if (!window_)
         throw Exception("cannot create a window");
-    if (HMENU menu = GetSystemMenu(window_, FALSE); menu && fixed) {
-        // Move and Close are all a window of fixed size can do.
-        for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
-            DeleteMenu(menu, command, MF_BYCOMMAND);
+    if (HMENU menu = GetSystemMenu(window_, FALSE); menu && description.Actions != waAll) {
+        // The window menu offers what the window does, and no more.
+        const std::pair<unsigned, UINT> items[] = {{waMinimize | waMaximize, SC_RESTORE}, {waMove, SC_MOVE},
+                                                   {waResize, SC_SIZE}, {waMinimize, SC_MINIMIZE},
+                                                   {waMaximize, SC_MAXIMIZE}, {waClose, SC_CLOSE}};
+        for (auto [actions, command] : items)
+            if (!(description.Actions & actions))
+                DeleteMenu(menu, command, MF_BYCOMMAND);
     }
     SetIcons();
     EnsureBuffer();

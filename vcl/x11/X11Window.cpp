@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +20,8 @@ struct MotifWmHints {
     unsigned long status;
 };
 constexpr unsigned long MwmHintsFunctions = 1, MwmHintsDecorations = 2;
-constexpr unsigned long MwmFuncAll = 1, MwmFuncMove = 4, MwmFuncClose = 32;
+constexpr unsigned long MwmFuncAll = 1, MwmFuncResize = 2, MwmFuncMove = 4, MwmFuncMinimize = 8,
+                        MwmFuncMaximize = 16, MwmFuncClose = 32;
 constexpr unsigned long MwmDecorAll = 1, MwmDecorBorder = 2, MwmDecorTitle = 8, MwmDecorMenu = 16;
 
 void SetAtomProperty(Display* dpy, Window w, Atom property, Atom value)
@@ -126,8 +128,13 @@ void X11Window::SetFrameHints()
     XSetIconName(dpy, window_, program.Title.c_str());
 
     MotifWmHints motif{MwmHintsFunctions | MwmHintsDecorations, MwmFuncAll, MwmDecorAll, 0, 0};
-    if (d.Fixed) {
-        motif.functions = MwmFuncMove | (d.SystemMenu ? MwmFuncClose : 0);
+    if (d.Actions != waAll) {
+        const std::pair<unsigned, unsigned long> functions[] = {{waMove, MwmFuncMove}, {waResize, MwmFuncResize},
+                                                                {waMinimize, MwmFuncMinimize},
+                                                                {waMaximize, MwmFuncMaximize}, {waClose, MwmFuncClose}};
+        motif.functions = 0;
+        for (auto [action, function] : functions)
+            motif.functions |= (d.Actions & action) ? function : 0;
         motif.decorations = MwmDecorBorder | MwmDecorTitle | (d.SystemMenu ? MwmDecorMenu : 0);
     }
     XChangeProperty(dpy, window_, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
