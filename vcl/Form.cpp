@@ -3,8 +3,6 @@
 
 #include "Application.h"
 
-#include <algorithm>
-
 namespace {
 
 TApplication& ApplicationOf(TComponent* owner)
