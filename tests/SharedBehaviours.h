@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,23 @@ inline bool Eventually(const std::function<bool()>& done,
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return done();
+}
+
+// What a driver's PlotPoints reads: at(x, y) is the colour, 0xRRGGBB, of the
+// pixel (x, y) of the panel's 304 x 304, whose two-pixel frame holds the plot.
+inline int PlotPointsIn(const std::function<std::uint32_t(int x, int y)>& at)
+{
+    int black = 0, other = 0;
+    for (int y = 0; y < 304; ++y)
+        for (int x = 0; x < 304; ++x) {
+            std::uint32_t c = at(x, y);
+            bool inPlot = x >= 2 && x < 302 && y >= 2 && y < 302;
+            if (c == 0)
+                inPlot ? ++black : ++other;
+            else if (inPlot && c != 0xFFFFFF)
+                ++other;
+        }
+    return other == 0 ? black : -1;
 }
 
 struct TBehaviour {

@@ -644,16 +644,16 @@ TEST(FormWindow, CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack)
 {
     ShownForm f;
     f.form->SetCaption("Renamed");
-    EXPECT_EQ(f.window->Caption, "Renamed");
+    EXPECT_EQ(f.window->Description().Caption, "Renamed");
     f.form->SetBounds(50, 60, 200, 120);
-    EXPECT_EQ(f.window->Bounds, (TRect{50, 60, 250, 180}));
+    EXPECT_EQ(f.window->Description().Bounds, (TRect{50, 60, 250, 180}));
     int paints = f.window->Paints;
 
     // The window manager moved it: the form follows, tells nothing back, paints nothing.
     f.MovedTo(300, 250);
     f.Run();
     EXPECT_EQ(f.form->BoundsRect(), (TRect{300, 250, 500, 370}));
-    EXPECT_EQ(f.window->Bounds, (TRect{50, 60, 250, 180}));
+    EXPECT_EQ(f.window->Description().Bounds, (TRect{50, 60, 250, 180}));
     EXPECT_EQ(f.window->Paints, paints);
 
     f.form->SetVisible(false);
@@ -684,7 +684,7 @@ TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
         form->Show();
         EXPECT_EQ(form->Left(), c.at.X) << c.name;
         EXPECT_EQ(form->Top(), c.at.Y) << c.name;
-        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Bounds, form->BoundsRect()) << c.name;
+        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Description().Bounds, form->BoundsRect()) << c.name;
     }
 }
 
@@ -707,13 +707,13 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
         main->Show();
         second->Show();
         MemoryPlatform& platform = MemoryPlatform::Of(*app);
-        const TWindowDescription& d = platform.WindowOf(*second)->Description;
+        const TWindowDescription& d = platform.WindowOf(*second)->Description();
         EXPECT_EQ(d.Fixed, c.fixed) << c.name;
         EXPECT_EQ(d.Actions, c.actions) << c.name;
         EXPECT_EQ(d.Role, TWindowRole::Dialog) << c.name;
         EXPECT_EQ(d.Owner, main->Window()) << c.name;
-        EXPECT_EQ(platform.WindowOf(*main)->Description.Role, TWindowRole::Main);
-        EXPECT_EQ(platform.WindowOf(*main)->Description.Owner, nullptr);
+        EXPECT_EQ(platform.WindowOf(*main)->Description().Role, TWindowRole::Main);
+        EXPECT_EQ(platform.WindowOf(*main)->Description().Owner, nullptr);
         // The program's names come from its title, for every window alike.
         ASSERT_NE(d.Program, nullptr);
         EXPECT_EQ(d.Program->AppId, "tester");
@@ -726,7 +726,7 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
     platform.Click(*form->Button1);
     TWindowRole boxRole = TWindowRole::Main;
     platform.Call([&] {
-        boxRole = platform.WindowOf(*app->ModalForm())->Description.Role;
+        boxRole = platform.WindowOf(*app->ModalForm())->Description().Role;
         app->ModalForm()->ModalResult = TModalResult::Ok;
     });
     app->Run();

@@ -190,6 +190,20 @@ protected:
         static const std::regex window("top-level window '([^']*)' of (\\S+), [^\\n]*\\n\\s*position: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)");
         return std::regex_search(out, m, window) ? m.str(0) : std::string();
     }
+    struct SceneWindow {
+        std::string title, appId;
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // The same, read: empty when the window is not in the scene.
+    SceneWindow Placed()
+    {
+        std::smatch m;
+        std::string window = Window();
+        static const std::regex parts("'([^']*)' of (\\S+),[\\s\\S]*\\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)");
+        if (!std::regex_search(window, m, parts))
+            return {};
+        return {m.str(1), m.str(2), std::stoi(m.str(3)), std::stoi(m.str(4)), std::stoi(m.str(5)), std::stoi(m.str(6))};
+    }
 
     // What argv writes on stdout, run to its end in the session.
     std::string Run(const std::vector<std::string>& argv)
@@ -270,19 +284,11 @@ public:
             left_ = (1024 - 200) / 2, top_ = (768 - 60) / 2; // the demo form, centred
         WaitPlaced();
     }
-    std::string Title() override
-    {
-        std::smatch m;
-        std::string window = Window();
-        return std::regex_search(window, m, std::regex("'([^']*)'")) ? m.str(1) : std::string();
-    }
+    std::string Title() override { return Placed().title; }
     std::pair<int, int> ClientSize() override
     {
-        std::smatch m;
-        std::string window = Window();
-        if (!std::regex_search(window, m, std::regex("\\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)")))
-            return {0, 0};
-        return {std::stoi(m.str(3)) - std::stoi(m.str(1)), std::stoi(m.str(4)) - std::stoi(m.str(2))};
+        SceneWindow w = Placed();
+        return {w.right - w.left, w.bottom - w.top};
     }
     bool FixedSize() override { return ClientSize() != std::make_pair(1024, 768); }
     void Click(int x, int y) override { WestonSession::Click(x, y); }
@@ -302,18 +308,8 @@ public:
         Image shot = Screenshot();
         if (shot.width < 1024)
             return -1; // no picture
-        // The plot at (14, 70) inside the panel's two-pixel frame at (12, 68).
-        int black = 0, other = 0;
-        for (int y = top_ + 68; y < top_ + 372; ++y)
-            for (int x = left_ + 12; x < left_ + 316; ++x) {
-                std::uint32_t p = shot.At(x, y);
-                bool inPlot = x >= left_ + 14 && x < left_ + 314 && y >= top_ + 70 && y < top_ + 370;
-                if (p == 0)
-                    inPlot ? ++black : ++other;
-                else if (inPlot && p != 0xFFFFFFu)
-                    ++other;
-            }
-        return other == 0 ? black : -1;
+        // The panel at (12, 68) of the window.
+        return PlotPointsIn([&](int x, int y) { return shot.At(left_ + 12 + x, top_ + 68 + y); });
     }
     int WindowCount() override { return WestonSession::WindowCount(); }
     void Close() override { Send("close"); }
@@ -351,13 +347,12 @@ class WestonAtScale : public Weston, public testing::WithParamInterface<int> {};
 TEST_P(WestonAtScale, TheWindowHasItsTitleAppIdSizeAndLayout)
 {
     Start(GetParam());
-    std::smatch m;
-    std::string window = Window();
-    ASSERT_TRUE(std::regex_search(window, m, std::regex("'([^']*)' of (\\S+),[\\s\\S]*\\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)")));
-    EXPECT_EQ(m.str(1), "Skelmira");
-    EXPECT_EQ(m.str(2), "skelmira");
-    EXPECT_EQ(std::stoi(m.str(5)) - std::stoi(m.str(3)), 327);
-    EXPECT_EQ(std::stoi(m.str(6)) - std::stoi(m.str(4)), 413);
+    SceneWindow window = Placed();
+    ASSERT_FALSE(window.appId.empty()) << Window();
+    EXPECT_EQ(window.title, "Skelmira");
+    EXPECT_EQ(window.appId, "skelmira");
+    EXPECT_EQ(window.right - window.left, 327);
+    EXPECT_EQ(window.bottom - window.top, 413);
     Image shot = Screenshot();
     int s = GetParam();
     ASSERT_EQ(shot.width, 1024 * s);

@@ -141,21 +141,12 @@ public:
         BitBlt(memory, 0, 0, 304, 304, screen, origin.x, origin.y, SRCCOPY);
         GdiFlush();
         const auto* words = static_cast<const std::uint32_t*>(bits);
-        int black = 0, other = 0;
-        for (int y = 0; y < 304; ++y)
-            for (int x = 0; x < 304; ++x) {
-                std::uint32_t c = words[y * 304 + x] & 0xFFFFFF;
-                bool inPlot = x >= 2 && x < 302 && y >= 2 && y < 302;
-                if (c == 0)
-                    inPlot ? ++black : ++other;
-                else if (inPlot && c != 0xFFFFFF)
-                    ++other;
-            }
+        int black = PlotPointsIn([&](int x, int y) { return words[y * 304 + x] & 0xFFFFFF; });
         SelectObject(memory, old);
         DeleteObject(dib);
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);
-        return other == 0 ? black : -1;
+        return black;
     }
     int WindowCount() override
     {

@@ -190,21 +190,31 @@ std::string Property(Display* dpy, Window w, const char* name, Atom* type = null
     return text;
 }
 
+// The mapped top-level windows, bottom to top.
+std::vector<Window> MappedWindows(Display* dpy)
+{
+    std::vector<Window> shown;
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy, root, &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 // Waits for a mapped top-level window that `wanted` accepts; 0 if none comes.
 Window FindWindow(Display* dpy, const std::function<bool(Window)>& wanted)
 {
     Window found = 0;
     WaitFor([&] {
-        Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(dpy, root, &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && wanted(children[i]))
-                found = children[i];
-        }
-        if (children)
-            XFree(children);
+        for (Window w : MappedWindows(dpy))
+            if (!found && wanted(w))
+                found = w;
         return found != 0;
     });
     return found;
@@ -398,12 +408,8 @@ public:
     }
     int PlotPoints() override
     {
-        Shot plot(server.dpy, window, PlotX, PlotY, 300, 300);
-        int black = plot.Count(Black);
-        if (black + plot.Count(White) != 300 * 300)
-            return -1;
-        // Nothing black in the panel around the plot.
-        return Shot(server.dpy, window, 12, 68, 304, 304).Count(Black) == black ? black : -1;
+        Shot panel(server.dpy, window, PlotX - 2, PlotY - 2, 304, 304);
+        return PlotPointsIn([&](int x, int y) { return static_cast<std::uint32_t>(panel.At(x, y)); });
     }
     int WindowCount() override { return static_cast<int>(Windows().size()); }
     void Close() override { SendDeleteWindow(server.dpy, window); }
@@ -411,20 +417,10 @@ public:
     std::string Errors() override { return Child::Read(program.err); }
 
 private:
-    // The mapped top-level windows, bottom to top.
+    // The program's windows, bottom to top: on this server there are no others.
     std::vector<Window> Windows()
     {
-        std::vector<Window> shown;
-        Window root = DefaultRootWindow(server.dpy), parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(server.dpy, root, &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(server.dpy, children[i], &a) && a.map_state == IsViewable)
-                shown.push_back(children[i]);
-        }
-        if (children)
-            XFree(children);
+        std::vector<Window> shown = MappedWindows(server.dpy);
         if (shown.empty())
             shown.push_back(window);
         return shown;

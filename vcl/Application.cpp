@@ -7,11 +7,12 @@
 #include <cctype>
 #include <cstdio>
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TApplication(nullptr) {}
 
 TApplication::TApplication(std::unique_ptr<TPlatform> platform)
     : TComponent(nullptr), platform_(std::move(platform))
 {
+    SetTitle({});
     if (platform_)
         platform_->Attach(queue_);
 }

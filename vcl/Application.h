@@ -93,7 +93,7 @@ private:
     void StartAccessibility();
 
     std::unique_ptr<TPlatform> platform_;
-    TProgramIdentity identity_{"", "vcl", "Vcl", {}};
+    TProgramIdentity identity_; // derived from the title
     std::unique_ptr<TAccessibility> accessibility_;
     bool accessibilityAsked_ = false;
     TEventQueue queue_;

@@ -4,7 +4,6 @@
 
 #include "Platform.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -34,7 +33,6 @@ public:
                 return w;
         return nullptr;
     }
-    bool Empty() const { return windows_.empty(); }
 
 private:
     std::vector<std::pair<Handle, Window*>> windows_;

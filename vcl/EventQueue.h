@@ -42,7 +42,6 @@ class TEventQueue {
 public:
     void Push(TEvent event) { events_.push_back(std::move(event)); }
     bool Empty() const { return events_.empty(); }
-    const TEvent& Front() const { return events_.front(); }
     TEvent Pop()
     {
         TEvent e = std::move(events_.front());

@@ -149,12 +149,11 @@ public:
                                               + " is published, but the layout creates no control of that name");
         // A layout made at another resolution is scaled to the screen's;
         // the window keeps its designed position.
-        int screen = screen_;
-        if (screen != form_.PixelsPerInch()) {
+        if (screen_ != form_.PixelsPerInch()) {
             int left = form_.Left(), top = form_.Top();
-            form_.ScaleBy(screen, form_.PixelsPerInch());
+            form_.ScaleBy(screen_, form_.PixelsPerInch());
             form_.SetBounds(left, top, form_.Width(), form_.Height());
-            form_.SetPixelsPerInch(screen);
+            form_.SetPixelsPerInch(screen_);
         }
         for (TControl* c : created_)
             c->Loaded();

@@ -25,14 +25,24 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TNativeWindow {
 public:
+    explicit TNativeWindow(const TWindowDescription& description) : description_(description) {}
     virtual ~TNativeWindow() = default;
-    // The form's description changed (its caption, its bounds, ...): the
-    // window follows. What the window reported itself it knows already.
-    virtual void Update(const TWindowDescription& description) = 0;
+    // The window as last described, and moved or resized since by the window system.
+    const TWindowDescription& Description() const { return description_; }
+    // The form's description changed: the window follows what differs.
+    void Update(const TWindowDescription& description)
+    {
+        TWindowDescription old = std::exchange(description_, description);
+        if (description.Caption != old.Caption)
+            CaptionChanged();
+        if (!(description.Bounds == old.Bounds))
+            BoundsChanged();
+    }
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // Drawing goes to an off-screen buffer; Present puts a painted part of it
@@ -40,6 +50,17 @@ public:
     virtual TPainter& BeginPaint() = 0;
     virtual void Present(const TRect& r) = 0;
     virtual void EndPaint() = 0;
+
+protected:
+    // Description() has the new caption or bounds, for the window system to take.
+    virtual void CaptionChanged() = 0;
+    virtual void BoundsChanged() = 0;
+    // The window system moved or resized the window: the description follows,
+    // and nothing is sent back.
+    void Configured(const TRect& bounds) { description_.Bounds = bounds; }
+
+private:
+    TWindowDescription description_;
 };
 
 // A file descriptor the message loop's one blocking wait also watches, with

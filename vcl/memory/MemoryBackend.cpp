@@ -25,7 +25,7 @@ private:
 } // namespace
 
 MemoryWindow::MemoryWindow(MemoryBackend& backend, const TWindowDescription& description)
-    : Description(description), Caption(description.Caption), Bounds(description.Bounds), backend_(backend)
+    : TNativeWindow(description), backend_(backend)
 {
 }
 
@@ -35,19 +35,9 @@ MemoryWindow::~MemoryWindow()
     windows.erase(std::find(windows.begin(), windows.end(), this));
 }
 
-void MemoryWindow::Update(const TWindowDescription& description)
-{
-    Description = description;
-    Caption = description.Caption;
-    if (!(description.Bounds == Bounds)) {
-        Bounds = description.Bounds;
-        Moves.push_back(Bounds);
-    }
-}
-
 TPainter& MemoryWindow::BeginPaint()
 {
-    int width = Description.Bounds.Width(), height = Description.Bounds.Height();
+    int width = Description().Bounds.Width(), height = Description().Bounds.Height();
     if (Screen.Width() != width || Screen.Height() != height)
         Screen = TBitmap(width, height, 0);
     Texts.clear();

@@ -28,16 +28,13 @@ class MemoryWindow : public TNativeWindow {
 public:
     MemoryWindow(MemoryBackend& backend, const TWindowDescription& description);
     ~MemoryWindow() override;
-    void Update(const TWindowDescription& description) override;
     void Show() override { Shown = true; }
     void Hide() override { Shown = false; }
     TPainter& BeginPaint() override;
     void Present(const TRect& r) override { Copied.push_back(r); }
     void EndPaint() override { ++Paints; }
 
-    TWindowDescription Description; // as last told
-    std::string Caption;
-    TRect Bounds; // on screen, as last set by the form
+    // Description() is the window as the form last set it: this backend moves nothing by itself.
     std::vector<TRect> Moves; // every bounds the form set, oldest first
     bool Shown = false;
     int Paints = 0;
@@ -46,6 +43,9 @@ public:
     std::vector<TRect> Copied; // put on screen by the last paint
 
 private:
+    void CaptionChanged() override {}
+    void BoundsChanged() override { Moves.push_back(Description().Bounds); }
+
     MemoryBackend& backend_;
     std::unique_ptr<TPixelPainter> painter_;
 };

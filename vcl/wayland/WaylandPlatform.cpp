@@ -298,7 +298,7 @@ void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t l
 
 bool WaylandPlatform::SetWaitSource(TWaitSource* source)
 {
-    waitSource_ = source;
+    wait_.SetSource(source);
     return true;
 }
 
@@ -334,28 +334,14 @@ bool WaylandPlatform::Wait(int timeoutMs)
         if (wl_display_dispatch_pending(display_) < 0)
             Lost();
     Flush();
-    waitHandles_.clear();
-    waitHandles_.push_back({wl_display_get_fd(display_), POLLIN, 0});
-    int timeout = Queue().Empty() ? timeoutMs : 0;
-    if (waitSource_)
-        waitSource_->Prepare(waitHandles_, timeout);
-    std::vector<pollfd> fds;
-    for (const TWaitHandle& h : waitHandles_)
-        fds.push_back({h.Fd, h.Events, 0});
-    while (poll(fds.data(), fds.size(), Queue().Empty() ? timeout : 0) < 0 && errno == EINTR) {
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    short found = wait_.Poll(wl_display_get_fd(display_), Queue().Empty() ? timeoutMs : 0);
+    if (found & (POLLIN | POLLHUP | POLLERR)) {
         if (wl_display_read_events(display_) < 0)
             Lost();
     } else
         wl_display_cancel_read(display_);
     if (wl_display_dispatch_pending(display_) < 0)
         Lost();
-    if (waitSource_) {
-        for (std::size_t i = 0; i < fds.size(); ++i)
-            waitHandles_[i].Revents = fds[i].revents;
-        waitHandles_.erase(waitHandles_.begin());
-        waitSource_->Dispatch(waitHandles_);
-    }
+    wait_.Dispatch();
     return true;
 }

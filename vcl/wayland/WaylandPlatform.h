@@ -18,6 +18,7 @@
 
 #include "BackendKit.h"
 #include "FreeTypeFonts.h"
+#include "linux/ConnectionWait.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -106,8 +107,7 @@ private:
     TRect workArea_{0, 0, 1024, 768};
     std::unique_ptr<TFreeTypeFonts> fonts_;
     TWindowRegistry<wl_surface*, WaylandWindow> windows_;
-    TWaitSource* waitSource_ = nullptr;
-    std::vector<TWaitHandle> waitHandles_;
+    TConnectionWait wait_;
 };
 
 std::unique_ptr<TPlatform> CreateWaylandPlatform();

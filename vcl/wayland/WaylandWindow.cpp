@@ -18,7 +18,7 @@ WaylandWindow& Self(void* data)
 }
 
 const xdg_surface_listener surfaceListener = {
-    [](void* data, xdg_surface*, uint32_t serial) { Self(data).Configured(serial); },
+    [](void* data, xdg_surface*, uint32_t serial) { Self(data).SurfaceConfigured(serial); },
 };
 
 const xdg_toplevel_listener toplevelListener = {
@@ -68,12 +68,12 @@ private:
 } // namespace
 
 WaylandWindow::WaylandWindow(WaylandPlatform& platform, const TWindowDescription& description)
-    : platform_(platform), description_(description)
+    : TNativeWindow(description), platform_(platform)
 {
     surface_ = wl_compositor_create_surface(platform_.Compositor());
     wl_surface_set_buffer_scale(surface_, platform_.Scale());
     platform_.Windows().Add(surface_, this);
-    Resize(description.Bounds.Width(), description.Bounds.Height());
+    Resize();
 }
 
 WaylandWindow::~WaylandWindow()
@@ -96,11 +96,11 @@ void WaylandWindow::MakeRole()
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
     xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-    xdg_toplevel_set_app_id(toplevel_, description_.Program->AppId.c_str());
-    xdg_toplevel_set_title(toplevel_, description_.Caption.c_str());
+    xdg_toplevel_set_app_id(toplevel_, Description().Program->AppId.c_str());
+    xdg_toplevel_set_title(toplevel_, Description().Caption.c_str());
     SetSizeLimits();
-    if (description_.Role != TWindowRole::Main)
-        if (WaylandWindow* owner = platform_.Windows().Of(description_.Owner); owner && owner->toplevel_)
+    if (Description().Role != TWindowRole::Main)
+        if (WaylandWindow* owner = platform_.Windows().Of(Description().Owner); owner && owner->toplevel_)
             xdg_toplevel_set_parent(toplevel_, owner->toplevel_);
     if (platform_.Decorations()) {
         decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(platform_.Decorations(), toplevel_);
@@ -117,18 +117,18 @@ bool WaylandWindow::MakeDecoratedRole()
     clientFrame_ = libdecor_decorate(decorations, surface_, &frameInterface, this);
     if (!clientFrame_)
         return false;
-    libdecor_frame_set_app_id(clientFrame_, description_.Program->AppId.c_str());
-    libdecor_frame_set_title(clientFrame_, description_.Caption.c_str());
+    libdecor_frame_set_app_id(clientFrame_, Description().Program->AppId.c_str());
+    libdecor_frame_set_title(clientFrame_, Description().Caption.c_str());
     SetSizeLimits();
     // The frame offers what the window does, and no more.
-    unsigned absent = ~description_.Actions;
+    unsigned absent = ~Description().Actions;
     unsigned taken = ((absent & waMove) ? LIBDECOR_ACTION_MOVE : 0) | ((absent & waResize) ? LIBDECOR_ACTION_RESIZE : 0)
         | ((absent & waMinimize) ? LIBDECOR_ACTION_MINIMIZE : 0) | ((absent & waMaximize) ? LIBDECOR_ACTION_FULLSCREEN : 0)
         | ((absent & waClose) ? LIBDECOR_ACTION_CLOSE : 0);
     if (taken)
         libdecor_frame_unset_capabilities(clientFrame_, static_cast<libdecor_capabilities>(taken));
-    if (description_.Role != TWindowRole::Main)
-        if (WaylandWindow* owner = platform_.Windows().Of(description_.Owner); owner && owner->clientFrame_)
+    if (Description().Role != TWindowRole::Main)
+        if (WaylandWindow* owner = platform_.Windows().Of(Description().Owner); owner && owner->clientFrame_)
             libdecor_frame_set_parent(clientFrame_, owner->clientFrame_);
     libdecor_frame_map(clientFrame_);
     toplevel_ = libdecor_frame_get_xdg_toplevel(clientFrame_);
@@ -139,7 +139,7 @@ void WaylandWindow::FrameConfigured(libdecor_configuration* configuration)
 {
     int scale = platform_.Scale();
     int offeredWidth = 0, offeredHeight = 0;
-    if (!description_.Fixed
+    if (!Description().Fixed
         && libdecor_configuration_get_content_size(configuration, clientFrame_, &offeredWidth, &offeredHeight))
         TakeOfferedSize(offeredWidth, offeredHeight);
     // A fixed window is always the layout's size, whatever is offered.
@@ -217,28 +217,29 @@ void WaylandWindow::DropBuffers()
     pool_ = nullptr;
 }
 
-void WaylandWindow::Update(const TWindowDescription& d)
+void WaylandWindow::CaptionChanged()
 {
-    if (d.Caption != description_.Caption) {
-        if (clientFrame_)
-            libdecor_frame_set_title(clientFrame_, d.Caption.c_str());
-        else if (toplevel_)
-            xdg_toplevel_set_title(toplevel_, d.Caption.c_str());
-    }
-    description_ = d;
+    if (clientFrame_)
+        libdecor_frame_set_title(clientFrame_, Description().Caption.c_str());
+    else if (toplevel_)
+        xdg_toplevel_set_title(toplevel_, Description().Caption.c_str());
+}
+
+void WaylandWindow::BoundsChanged()
+{
     // A Wayland client cannot place itself: only the size counts.
-    if (d.Bounds.Width() != width_ || d.Bounds.Height() != height_) {
-        Resize(d.Bounds.Width(), d.Bounds.Height());
+    if (Description().Bounds.Width() != width_ || Description().Bounds.Height() != height_) {
+        Resize();
         SetSizeLimits();
     }
 }
 
-void WaylandWindow::Resize(int width, int height)
+void WaylandWindow::Resize()
 {
-    width_ = width;
-    height_ = height;
+    width_ = Description().Bounds.Width();
+    height_ = Description().Bounds.Height();
     // The face until the layer paints it: a new size is shown at once, painted at the next turn.
-    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), description_.Color);
+    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Description().Color);
     painter_.reset();
     MakeBuffers();
 }
@@ -247,7 +248,7 @@ void WaylandWindow::SetSizeLimits()
 {
     // In surface coordinates; 0 is no limit.
     int scale = platform_.Scale();
-    int w = description_.Fixed ? width_ / scale : 0, h = description_.Fixed ? height_ / scale : 0;
+    int w = Description().Fixed ? width_ / scale : 0, h = Description().Fixed ? height_ / scale : 0;
     if (clientFrame_) {
         libdecor_frame_set_min_content_size(clientFrame_, w, h);
         libdecor_frame_set_max_content_size(clientFrame_, w, h);
@@ -260,13 +261,12 @@ void WaylandWindow::SetSizeLimits()
 void WaylandWindow::TakeOfferedSize(int width, int height)
 {
     int scale = platform_.Scale();
-    if (description_.Fixed || width <= 0 || height <= 0 || (width * scale == width_ && height * scale == height_))
+    if (Description().Fixed || width <= 0 || height <= 0 || (width * scale == width_ && height * scale == height_))
         return;
-    Resize(width * scale, height * scale);
-    TRect& b = description_.Bounds;
-    b.Right = b.Left + width_;
-    b.Bottom = b.Top + height_;
-    platform_.Queue().Push(ConfiguredEvent(this, b));
+    const TRect& b = Description().Bounds;
+    Configured({b.Left, b.Top, b.Left + width * scale, b.Top + height * scale});
+    Resize();
+    platform_.Queue().Push(ConfiguredEvent(this, Description().Bounds));
 }
 
 void WaylandWindow::Show()
@@ -314,7 +314,7 @@ void WaylandWindow::ToplevelConfigured(int32_t width, int32_t height, wl_array* 
             floating_ = false;
 }
 
-void WaylandWindow::Configured(uint32_t serial)
+void WaylandWindow::SurfaceConfigured(uint32_t serial)
 {
     if (!configured_ && floating_ && !platform_.Decorations() && !frameTried_) {
         // Nothing was shown yet: the window starts again inside a frame.

@@ -19,7 +19,6 @@ public:
     WaylandWindow(WaylandPlatform& platform, const TWindowDescription& description);
     ~WaylandWindow() override;
 
-    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
@@ -29,7 +28,7 @@ public:
     xdg_toplevel* Toplevel() const { return toplevel_; }
 
     // From the compositor.
-    void Configured(uint32_t serial);
+    void SurfaceConfigured(uint32_t serial);
     // The size offered (0: the client's choice) and the states.
     void ToplevelConfigured(int32_t width, int32_t height, wl_array* states);
     // libdecor's frame asks for its size and state to be taken.
@@ -54,8 +53,10 @@ private:
     void DropRole();
     void MakeBuffers();
     void DropBuffers();
-    // The buffers and frame for a window of width x height buffer pixels.
-    void Resize(int width, int height);
+    void CaptionChanged() override;
+    void BoundsChanged() override;
+    // The buffers and frame at the described size, in buffer pixels.
+    void Resize();
     // The least and greatest size: the same for a fixed window, none for a sizeable one.
     void SetSizeLimits();
     // A sizeable window takes the size offered, in surface coordinates, and tells the core.
@@ -65,7 +66,6 @@ private:
     void Commit();
 
     WaylandPlatform& platform_;
-    TWindowDescription description_;
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;

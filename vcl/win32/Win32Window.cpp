@@ -27,7 +27,7 @@ int SignedHigh(LPARAM l) { return static_cast<short>(HIWORD(l)); }
 } // namespace
 
 Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& description)
-    : platform_(platform), description_(description)
+    : TNativeWindow(description), platform_(platform)
 {
     bool fixed = description.Fixed;
     // The classic dialog frame: caption and close box, no sizing border and
@@ -83,7 +83,7 @@ RECT Win32Window::FrameFor(const TRect& client) const
 
 void Win32Window::SetIcons()
 {
-    const TIconSource& icon = description_.Program->Icon;
+    const TIconSource& icon = Description().Program->Icon;
     UINT dpi = GetDpiForWindow(window_);
     if (HICON big = platform_.IconOf(icon, GetSystemMetricsForDpi(SM_CXICON, dpi)))
         SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
@@ -91,15 +91,14 @@ void Win32Window::SetIcons()
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
-void Win32Window::Update(const TWindowDescription& d)
+void Win32Window::CaptionChanged()
 {
-    if (d.Caption != description_.Caption)
-        SetWindowTextW(window_, Utf16(d.Caption).c_str());
-    bool moved = !(d.Bounds == description_.Bounds);
-    description_ = d;
-    if (!moved)
-        return;
-    RECT frame = FrameFor(d.Bounds);
+    SetWindowTextW(window_, Utf16(Description().Caption).c_str());
+}
+
+void Win32Window::BoundsChanged()
+{
+    RECT frame = FrameFor(Description().Bounds);
     SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -117,7 +116,7 @@ void Win32Window::Hide()
 
 void Win32Window::EnsureBuffer()
 {
-    int w = std::max(description_.Bounds.Width(), 1), h = std::max(description_.Bounds.Height(), 1);
+    int w = std::max(Description().Bounds.Width(), 1), h = std::max(Description().Bounds.Height(), 1);
     if (buffer_ && w == bufferWidth_ && h == bufferHeight_)
         return;
     BITMAPINFO info{};
@@ -142,7 +141,7 @@ void Win32Window::EnsureBuffer()
     bits_ = static_cast<std::uint32_t*>(bits);
     bufferWidth_ = w;
     bufferHeight_ = h;
-    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), description_.Color);
+    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), Description().Color);
     if (painter_)
         painter_->SetBuffer({bits_, w, h});
 }
@@ -184,12 +183,17 @@ void Win32Window::PostConfigured()
 {
     if (IsIconic(window_) || rescaling_)
         return;
+    Configured(ClientOnScreen());
+    Push(ConfiguredEvent(this, Description().Bounds));
+}
+
+TRect Win32Window::ClientOnScreen() const
+{
     RECT client{};
     GetClientRect(window_, &client);
     POINT origin{0, 0};
     ClientToScreen(window_, &origin);
-    description_.Bounds = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    Push(ConfiguredEvent(this, description_.Bounds));
+    return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
 LRESULT CALLBACK Win32Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -262,15 +266,11 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         rescaling_ = false;
-        POINT origin{0, 0};
-        ClientToScreen(window_, &origin);
-        RECT client{};
-        GetClientRect(window_, &client);
-        description_.Bounds = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        Configured(ClientOnScreen());
         TEvent e = WindowEvent(TEvent::Kind::DpiChanged, this);
         e.PixelsPerInch = LOWORD(w);
-        e.X = origin.x;
-        e.Y = origin.y;
+        e.X = Description().Bounds.Left;
+        e.Y = Description().Bounds.Top;
         Push(std::move(e));
         SetIcons();
         return 0;

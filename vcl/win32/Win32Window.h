@@ -13,7 +13,6 @@ public:
     Win32Window(Win32Platform& platform, const TWindowDescription& description);
     ~Win32Window() override;
 
-    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
@@ -24,17 +23,20 @@ public:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 
 private:
+    void CaptionChanged() override;
+    void BoundsChanged() override;
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
     void Push(TEvent event) { platform_.Queue().Push(std::move(event)); }
     void PostKey(bool pressed, WPARAM key, LPARAM flags);
     void PostConfigured();
+    // The client area where it is now, on screen.
+    TRect ClientOnScreen() const;
     // The window's bounds that give the form's client area on screen.
     RECT FrameFor(const TRect& client) const;
     void EnsureBuffer();
     void SetIcons();
 
     Win32Platform& platform_;
-    TWindowDescription description_;
     HWND window_ = nullptr;
     DWORD style_ = 0;
     DWORD exStyle_ = 0;

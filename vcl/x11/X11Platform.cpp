@@ -18,7 +18,6 @@
 #include <set>
 #include <tuple>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -243,7 +242,8 @@ bool X11Platform::Wait(int timeoutMs)
     // a system call on every turn of the loop. Waiting, XPending sends what
     // is buffered and reads what has come; the wait is for more, read after it.
     if (timeoutMs != 0 && XPending(display_) == 0) {
-        WaitForInput(timeoutMs);
+        wait_.Poll(ConnectionNumber(display_), timeoutMs);
+        wait_.Dispatch();
         XEventsQueued(display_, QueuedAfterReading);
     }
     while (XEventsQueued(display_, QueuedAlready) > 0) {
@@ -259,29 +259,8 @@ bool X11Platform::Wait(int timeoutMs)
 
 bool X11Platform::SetWaitSource(TWaitSource* source)
 {
-    waitSource_ = source;
+    wait_.SetSource(source);
     return true;
-}
-
-void X11Platform::WaitForInput(int timeoutMs)
-{
-    waitHandles_.clear();
-    waitHandles_.push_back({ConnectionNumber(display_), POLLIN, 0});
-    int timeout = timeoutMs;
-    if (waitSource_)
-        waitSource_->Prepare(waitHandles_, timeout);
-    std::vector<pollfd> fds;
-    fds.reserve(waitHandles_.size());
-    for (const TWaitHandle& h : waitHandles_)
-        fds.push_back({h.Fd, h.Events, 0});
-    while (poll(fds.data(), fds.size(), timeout) < 0 && errno == EINTR) {
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i)
-        waitHandles_[i].Revents = fds[i].revents;
-    // The source sees only its own handles; the connection is read by XPending.
-    waitHandles_.erase(waitHandles_.begin());
-    if (waitSource_)
-        waitSource_->Dispatch(waitHandles_);
 }
 
 void X11Platform::OnButton(XEvent& x, X11Window& w)
@@ -346,7 +325,7 @@ void X11Platform::OnConfigure(XEvent& x, X11Window& w)
     // frame; the manager's synthetic one, and any event on the root, give it on screen.
     TPoint at{c.x, c.y};
     if (!c.send_event && w.Reparented())
-        at = {w.Bounds().Left, w.Bounds().Top};
+        at = {w.Description().Bounds.Left, w.Description().Bounds.Top};
     TRect bounds{at.X, at.Y, at.X + c.width, at.Y + c.height};
     w.Configured(bounds);
     Queue().Push(ConfiguredEvent(&w, bounds));

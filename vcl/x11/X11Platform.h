@@ -15,6 +15,7 @@
 #pragma once
 
 #include "BackendKit.h"
+#include "linux/ConnectionWait.h"
 
 #include <X11/Xlib.h>
 
@@ -71,8 +72,6 @@ private:
     // True for a KeyRelease that autorepeat sent, on a server that cannot be
     // asked to stop sending them: the press that follows it has its time.
     bool IsRepeatRelease(const XKeyEvent& release);
-    // One wait on the connection and the wait source together, then the source's turn.
-    void WaitForInput(int timeoutMs);
     using HandlerTable = std::array<Handler, LASTEvent>;
     static const HandlerTable handlers;
 
@@ -85,8 +84,7 @@ private:
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
     std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;
-    TWaitSource* waitSource_ = nullptr;
-    std::vector<TWaitHandle> waitHandles_;
+    TConnectionWait wait_;
     mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
 };
 

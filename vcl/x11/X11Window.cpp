@@ -38,7 +38,7 @@ void SetUtf8Property(Display* dpy, Window w, Atom property, Atom utf8, const std
 } // namespace
 
 X11Window::X11Window(X11Platform& platform, const TWindowDescription& description)
-    : platform_(platform), description_(description)
+    : TNativeWindow(description), platform_(platform)
 {
     const TRect& b = description.Bounds;
     Display* dpy = platform.Dpy();
@@ -78,7 +78,7 @@ X11Window::~X11Window()
 
 void X11Window::SetSizeHints()
 {
-    const TRect& b = description_.Bounds;
+    const TRect& b = Description().Bounds;
     XSizeHints* size = XAllocSizeHints();
     // Static gravity: the position is the client area's, both ways, so a move
     // reported by the window manager and set back lands where it was.
@@ -88,7 +88,7 @@ void X11Window::SetSizeHints()
     size->width = b.Width();
     size->height = b.Height();
     size->win_gravity = StaticGravity;
-    if (description_.Fixed) {
+    if (Description().Fixed) {
         size->flags |= PMinSize | PMaxSize;
         size->min_width = size->max_width = b.Width();
         size->min_height = size->max_height = b.Height();
@@ -101,7 +101,7 @@ void X11Window::SetFrameHints()
 {
     Display* dpy = platform_.Dpy();
     const X11Atoms& atoms = platform_.Atoms();
-    const TWindowDescription& d = description_;
+    const TWindowDescription& d = Description();
     const TProgramIdentity& program = *d.Program;
 
     XWMHints* wm = XAllocWMHints();
@@ -156,18 +156,18 @@ void X11Window::SetCaption(const std::string& caption)
     SetUtf8Property(dpy, window_, platform_.Atoms().NetWmName, platform_.Atoms().Utf8String, caption);
 }
 
-void X11Window::Update(const TWindowDescription& d)
+void X11Window::CaptionChanged()
+{
+    if (!destroyed_)
+        SetCaption(Description().Caption);
+}
+
+void X11Window::BoundsChanged()
 {
     if (destroyed_)
         return;
-    if (d.Caption != description_.Caption)
-        SetCaption(d.Caption);
-    bool moved = !(d.Bounds == description_.Bounds);
-    description_ = d;
-    if (!moved)
-        return;
     SetSizeHints(); // a fixed size is fixed at the new size
-    const TRect& b = d.Bounds;
+    const TRect& b = Description().Bounds;
     XMoveResizeWindow(platform_.Dpy(), window_, b.Left, b.Top, static_cast<unsigned>(std::max(b.Width(), 1)),
                       static_cast<unsigned>(std::max(b.Height(), 1)));
     XFlush(platform_.Dpy());
@@ -175,7 +175,7 @@ void X11Window::Update(const TWindowDescription& d)
 
 void X11Window::SetIcon()
 {
-    const std::vector<long>& icon = platform_.IconProperty(description_.Program->Icon);
+    const std::vector<long>& icon = platform_.IconProperty(Description().Program->Icon);
     if (icon.empty())
         return;
     XChangeProperty(platform_.Dpy(), window_, platform_.Atoms().NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
@@ -200,7 +200,7 @@ void X11Window::Hide()
 
 void X11Window::EnsurePixmap()
 {
-    int w = std::max(description_.Bounds.Width(), 1), h = std::max(description_.Bounds.Height(), 1);
+    int w = std::max(Description().Bounds.Width(), 1), h = std::max(Description().Bounds.Height(), 1);
     if (pixmap_ && w == pixmapWidth_ && h == pixmapHeight_)
         return;
     Display* dpy = platform_.Dpy();
@@ -211,7 +211,7 @@ void X11Window::EnsurePixmap()
                             static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
     pixmapWidth_ = w;
     pixmapHeight_ = h;
-    XSetForeground(dpy, gc_, platform_.PixelOf(description_.Color));
+    XSetForeground(dpy, gc_, platform_.PixelOf(Description().Color));
     XFillRectangle(dpy, pixmap_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 

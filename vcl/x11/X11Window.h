@@ -11,7 +11,6 @@ public:
     X11Window(X11Platform& platform, const TWindowDescription& description);
     ~X11Window() override;
 
-    void Update(const TWindowDescription& description) override;
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
@@ -20,10 +19,8 @@ public:
 
     // Puts part of the pixmap back on screen, as an Expose asks.
     void Copy(int x, int y, int width, int height);
-    // Where the window is, as last set or reported.
-    const TRect& Bounds() const { return description_.Bounds; }
     // The window manager or the server moved or resized it.
-    void Configured(const TRect& bounds) { description_.Bounds = bounds; }
+    using TNativeWindow::Configured;
     Window Id() const { return window_; }
     // Inside a window manager's frame rather than on the root.
     bool Reparented() const { return reparented_; }
@@ -32,6 +29,8 @@ public:
     void Destroyed() { destroyed_ = true; }
 
 private:
+    void CaptionChanged() override;
+    void BoundsChanged() override;
     void SetCaption(const std::string& caption);
     void SetFrameHints();
     void SetSizeHints();
@@ -39,7 +38,6 @@ private:
     void EnsurePixmap();
 
     X11Platform& platform_;
-    TWindowDescription description_;
     Window window_ = 0;
     Pixmap pixmap_ = 0;
     int pixmapWidth_ = 0, pixmapHeight_ = 0;
