@@ -21,8 +21,8 @@ TBitmap SkelmiraIcon(int size)
         fill(a, b - bevel, b, b, bottomRight);
         fill(b - bevel, a, b, b, bottomRight);
     };
-    edge(0, clBtnHighlight, clBtnDarkShadow);
-    edge(bevel, clBtnShadow, clBtnLight);
+    edge(0, ClassicPalette(clBtnHighlight), ClassicPalette(clBtnDarkShadow));
+    edge(bevel, ClassicPalette(clBtnShadow), ClassicPalette(clBtnLight));
     // Six by six cells; a point where (row - 2 column) mod 3 is 0 gives the
     // slanted rows of a multiplicative generator's lattice, few enough points
     // to stay apart at 16 pixels.

@@ -22,7 +22,7 @@ want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
 dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" |
     sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | paste -sd ' ')
 rm -rf "${zip%.zip}"
-[ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" ] ||
+[ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL UXTHEME.DLL" ] ||
     { echo "skelmira.exe loads more than the system's DLLs:"; echo "$dlls"; status=1; }
 
 installer=$(ls skelmira-*-win64.exe)

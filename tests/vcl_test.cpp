@@ -385,10 +385,10 @@ TEST(Painting, PixelWritesWaitForTheLoopAndShowExactly)
             ASSERT_EQ(s.Pixel(12 + x, 62 + y), black ? clBlack : clWhite) << x << "," << y;
         }
     // The panel's bevels: raised outside, lowered inside.
-    EXPECT_EQ(s.Pixel(10, 60), clBtnHighlight);
-    EXPECT_EQ(s.Pixel(23, 73), clBtnShadow);
-    EXPECT_EQ(s.Pixel(11, 61), clBtnShadow);
-    EXPECT_EQ(s.Pixel(22, 72), clBtnHighlight);
+    EXPECT_EQ(s.Pixel(10, 60), ClassicPalette(clBtnHighlight));
+    EXPECT_EQ(s.Pixel(23, 73), ClassicPalette(clBtnShadow));
+    EXPECT_EQ(s.Pixel(11, 61), ClassicPalette(clBtnShadow));
+    EXPECT_EQ(s.Pixel(22, 72), ClassicPalette(clBtnHighlight));
 }
 
 TEST(Painting, RepaintsOnceAfterTheHandlerReturns)
@@ -548,7 +548,7 @@ TEST(Painting, OnlyWhatChangedIsPaintedAndCopied)
     }
     // The picture on screen is still whole: the form's face around the image, the pixel in it.
     EXPECT_EQ(f.window->Screen.Pixel(12, 62), clBlack);
-    EXPECT_EQ(f.window->Screen.Pixel(5, 5), clBtnFace);
+    EXPECT_EQ(f.window->Screen.Pixel(5, 5), ClassicPalette(clBtnFace));
 }
 
 // A key held long enough to repeat 30 times, or a press cut short.

@@ -105,9 +105,10 @@ TEST_F(Win32Backend, WindowShowsTheLayersWordsAsTheyAre)
     int w, h;
     std::vector<std::uint32_t> before = Pixels(w, h);
     auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<std::size_t>(y * w + x)]; };
-    EXPECT_EQ(at(before, 5, 5), clBtnFace);
-    EXPECT_EQ(at(before, 12, 68), clBtnHighlight); // the panel's raised outer bevel
-    EXPECT_EQ(at(before, 13, 69), clBtnShadow); // and its lowered inner one
+    const TPalette& system = Platform().Palette();
+    EXPECT_EQ(at(before, 5, 5), system(clBtnFace));
+    EXPECT_EQ(at(before, 12, 68), system(clBtnHighlight)); // the panel's raised outer bevel
+    EXPECT_EQ(at(before, 13, 69), system(clBtnShadow)); // and its lowered inner one
     for (int y = 70; y < 370; ++y)
         for (int x = 14; x < 314; ++x)
             ASSERT_EQ(at(before, x, y), clWhite) << x << ", " << y;

@@ -38,7 +38,8 @@ TErrorBox::TErrorBox(TComponent* application, const std::string& caption, const 
     Icon = new TImage(this);
     Icon->SetParent(this);
     Icon->SetBounds(margin, margin, iconSize, iconSize);
-    Icon->Picture()->SetBitmap(std::make_unique<TBitmap>(StopIcon(iconSize, Color())));
+    Icon->Picture()->SetBitmap(
+        std::make_unique<TBitmap>(StopIcon(iconSize, Application().RequirePlatform().Palette()(Color()))));
     Icon->SetHint("Error");
 
     Text = new TLabel(this);

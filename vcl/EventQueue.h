@@ -23,6 +23,7 @@ struct TEvent {
         Configured, // the window now has its client area at (X, Y), Width x Height, on screen
         Destroyed, // the window is gone, destroyed from outside
         DpiChanged, // the window is now on a screen of PixelsPerInch, its client area at (X, Y)
+        LookChanged, // the system's colours or visual style changed: all of the window is painted again
         Call, // run Call: work posted to the loop (an assistive technology's press, a probe)
     };
     Kind Type = Kind::Call;

@@ -147,6 +147,9 @@ void TForm::HandleEvent(const TEvent& event)
         if (TAccessibility* accessibility = Accessibility())
             accessibility->BoundsChanged(*this);
         break;
+    case TEvent::Kind::LookChanged:
+        Invalidate();
+        break;
     case TEvent::Kind::Close:
     case TEvent::Kind::Destroyed: // gone from outside: as good as closed
         Close();

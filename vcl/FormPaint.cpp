@@ -1,6 +1,8 @@
 // Painting: damage gathered between paints, painted once when idle.
 #include "Form.h"
 
+#include "Application.h"
+
 #include <algorithm>
 
 void TForm::LookPending(TControl* control)
@@ -23,6 +25,7 @@ void TForm::PaintIfDamaged()
     damage_.Clear();
     TPainter& painter = window_->BeginPaint();
     painter.SetOrigin({0, 0});
+    painter.SetPalette(Application().RequirePlatform().Palette());
     // A rectangle at a time, so that what an opaque control hides there is skipped.
     for (const TRect& r : damage.Rects()) {
         painter.SetClip(r);

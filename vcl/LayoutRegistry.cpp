@@ -72,8 +72,10 @@ TColor Color(const TLayoutValue& v)
     if (v.Type == Kind::Integer)
         return static_cast<TColor>(Integer(v, 0, 0xFFFFFF));
     return Enum<TColor>(v, {{"clBtnFace", clBtnFace}, {"clWhite", clWhite}, {"clBlack", clBlack},
-                            {"clWindow", clWhite}, {"clWindowText", clBlack}, {"clBtnText", clBtnText},
-                            {"clBtnShadow", clBtnShadow}, {"clRed", clRed}});
+                            {"clWindow", clWindow}, {"clWindowText", clWindowText}, {"clBtnText", clBtnText},
+                            {"clBtnShadow", clBtnShadow}, {"clBtnHighlight", clBtnHighlight},
+                            {"clHighlight", clHighlight}, {"clHighlightText", clHighlightText},
+                            {"clGrayText", clGrayText}, {"clRed", clRed}});
 }
 
 TNotifyEvent Handler(TForm& form, const TLayoutValue& v)

@@ -1,5 +1,7 @@
 // The drawing interface every backend gives: rectangles, lines, points, text
-// and bitmaps, in coordinates relative to a movable origin.
+// and bitmaps, in coordinates relative to a movable origin; the system's
+// colours in the palette's values; and the faces of controls, which a
+// platform with visual styles draws in its own.
 #pragma once
 
 #include "Types.h"
@@ -18,6 +20,20 @@ public:
     virtual int LineHeight(const TFont& font) const = 0;
 };
 
+// A part of a control whose look the platform may have a style for.
+enum class TFacePart {
+    PushButton, // the whole face of a push button, without its caption
+    StatusBar, // a status bar's background
+    StatusPanel, // a sunken panel in a status bar
+    SizeGrip, // the grip in a status bar's corner
+};
+
+struct TFaceState {
+    bool Pressed = false;
+    bool Focused = false;
+    bool Disabled = false;
+};
+
 class TPainter {
 public:
     explicit TPainter(const TTextMetrics& metrics) : metrics_(metrics) {}
@@ -28,18 +44,25 @@ public:
     void SetOrigin(TPoint origin) { origin_ = origin; }
     // Everything drawn from now on lands only inside r (unmoved by the origin).
     void SetClip(const TRect& r) { DoSetClip(r); }
+    // What the system's colours are, from now on (the classic scheme until set).
+    void SetPalette(const TPalette& palette) { palette_ = &palette; }
+    const TPalette& Palette() const { return *palette_; }
 
-    void FillRect(const TRect& r, TColor color) { DoFillRect(Moved(r), color); }
+    void FillRect(const TRect& r, TColor color) { DoFillRect(Moved(r), Resolved(color)); }
     // A one-pixel outline just inside r.
     void FrameRect(const TRect& r, TColor color);
-    void Line(TPoint from, TPoint to, TColor color) { DoLine(Moved(from), Moved(to), color); }
+    void Line(TPoint from, TPoint to, TColor color) { DoLine(Moved(from), Moved(to), Resolved(color)); }
     void Point(int x, int y, TColor color) { TPoint p{x, y}; Points(&p, 1, color); }
     // Many points of one colour, in one go.
     void Points(const TPoint* points, std::size_t count, TColor color);
     // (x, y) is the top-left corner of the line box; the font gives the colour.
-    void Text(int x, int y, std::string_view text, const TFont& font) { DoText(x + origin_.X, y + origin_.Y, text, font); }
+    void Text(int x, int y, std::string_view text, const TFont& font);
     // Draws the bitmap scaled to fill dest.
     void Blit(const TBitmap& bitmap, const TRect& dest) { DoBlit(bitmap, Moved(dest)); }
+    // The face of part, filling r, in the platform's style.
+    void DrawFace(TFacePart part, const TRect& r, TFaceState state = {}) { DoDrawFace(part, Moved(r), state); }
+    // The mark of the focused control, just inside r.
+    void DrawFocusRect(const TRect& r) { DoDrawFocusRect(Moved(r)); }
 
 protected:
     virtual void DoSetClip(const TRect& r) = 0;
@@ -49,12 +72,21 @@ protected:
     virtual void DoPoints(const TPoint* points, std::size_t count, TColor color) = 0;
     virtual void DoText(int x, int y, std::string_view text, const TFont& font) = 0;
     virtual void DoBlit(const TBitmap& bitmap, const TRect& dest) = 0;
+    // The classic look, which a backend with visual styles overrides. Their
+    // rectangles are moved by the origin already.
+    virtual void DoDrawFace(TFacePart part, const TRect& r, TFaceState state);
+    virtual void DoDrawFocusRect(const TRect& r);
+    TColor Resolved(TColor color) const { return (*palette_)(color); }
 
 private:
     TRect Moved(const TRect& r) const { return {r.Left + origin_.X, r.Top + origin_.Y, r.Right + origin_.X, r.Bottom + origin_.Y}; }
     TPoint Moved(TPoint p) const { return {p.X + origin_.X, p.Y + origin_.Y}; }
 
+    // A raised or sunken one-pixel edge, in moved coordinates.
+    void Edge(const TRect& r, TColor topLeft, TColor bottomRight);
+
     const TTextMetrics& metrics_;
+    const TPalette* palette_ = &ClassicPalette;
     TPoint origin_;
     std::vector<TPoint> moved_;
 };

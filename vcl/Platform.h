@@ -100,6 +100,8 @@ public:
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
     virtual TRect WorkArea() = 0;
+    // What the system's colours are now; a change comes as LookChanged.
+    virtual const TPalette& Palette() const { return ClassicPalette; }
     // Shows the platform's own error box, modal over owner (or over the
     // whole application when there is none), and returns once it is
     // dismissed; false when the platform has none and the layer draws its own.

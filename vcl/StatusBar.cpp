@@ -26,20 +26,13 @@ void TStatusBar::SetSizeGrip(bool v)
 
 void TStatusBar::Paint(TPainter& painter)
 {
-    painter.FillRect(ClientRect(), Color());
+    painter.DrawFace(TFacePart::StatusBar, ClientRect());
     if (simplePanel_) {
         TRect panel{0, 2, Width(), Height()};
-        DrawEdge(painter, panel, clBtnShadow, clBtnHighlight);
+        painter.DrawFace(TFacePart::StatusPanel, panel);
         int y = panel.Top + (panel.Height() - painter.Metrics().LineHeight(Font())) / 2;
         painter.Text(panel.Left + 3, y, simpleText_, Font());
     }
-    if (sizeGrip_) {
-        // Three pairs of diagonal ridges in the bottom-right corner.
-        int r = Width() - 2, b = Height() - 2;
-        for (int d = 3; d <= 11; d += 4) {
-            painter.Line({r - d, b}, {r, b - d}, clBtnShadow);
-            painter.Line({r - d + 1, b}, {r, b - d + 1}, clBtnShadow);
-            painter.Line({r - d + 2, b}, {r, b - d + 2}, clBtnHighlight);
-        }
-    }
+    if (sizeGrip_)
+        painter.DrawFace(TFacePart::SizeGrip, ClientRect());
 }

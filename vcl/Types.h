@@ -1,22 +1,52 @@
 // Value types shared by every part of the component layer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-// 0x00RRGGBB.
+// 0x00RRGGBB, or one of the system's colours (clSystemColor | its role),
+// which a palette turns into 0x00RRGGBB when it is drawn.
 using TColor = std::uint32_t;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0xFF0000;
-// The classic light-grey face and its three-dimensional edges.
-inline constexpr TColor clBtnFace = 0xC0C0C0;
-inline constexpr TColor clBtnHighlight = 0xFFFFFF;
-inline constexpr TColor clBtnLight = 0xDFDFDF;
-inline constexpr TColor clBtnShadow = 0x808080;
-inline constexpr TColor clBtnDarkShadow = 0x000000;
-inline constexpr TColor clBtnText = 0x000000;
+
+// The colours the user chooses (a scheme, a theme, high contrast), by role.
+enum class TSystemColor : std::uint8_t {
+    BtnFace, BtnText, BtnHighlight, BtnLight, BtnShadow, BtnDarkShadow, Window, WindowText, Highlight, HighlightText,
+    GrayText,
+};
+inline constexpr std::size_t SystemColorCount = 11;
+inline constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor SystemColor(TSystemColor role) { return clSystemColor | static_cast<TColor>(role); }
+constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) == clSystemColor; }
+inline constexpr TColor clBtnFace = SystemColor(TSystemColor::BtnFace);
+inline constexpr TColor clBtnText = SystemColor(TSystemColor::BtnText);
+inline constexpr TColor clBtnHighlight = SystemColor(TSystemColor::BtnHighlight);
+inline constexpr TColor clBtnLight = SystemColor(TSystemColor::BtnLight);
+inline constexpr TColor clBtnShadow = SystemColor(TSystemColor::BtnShadow);
+inline constexpr TColor clBtnDarkShadow = SystemColor(TSystemColor::BtnDarkShadow);
+inline constexpr TColor clWindow = SystemColor(TSystemColor::Window);
+inline constexpr TColor clWindowText = SystemColor(TSystemColor::WindowText);
+inline constexpr TColor clHighlight = SystemColor(TSystemColor::Highlight);
+inline constexpr TColor clHighlightText = SystemColor(TSystemColor::HighlightText);
+inline constexpr TColor clGrayText = SystemColor(TSystemColor::GrayText);
+
+// What each system colour is now. ClassicPalette(color) gives the classic
+// light-grey scheme's, which every backend without a scheme of its own keeps.
+struct TPalette {
+    std::array<TColor, SystemColorCount> Colors;
+    constexpr TColor operator()(TColor color) const
+    {
+        return IsSystemColor(color) && (color & 0xFF) < SystemColorCount ? Colors[color & 0xFF] : color & 0xFFFFFF;
+    }
+    bool operator==(const TPalette&) const = default;
+};
+inline constexpr TPalette ClassicPalette{{0xC0C0C0, 0x000000, 0xFFFFFF, 0xDFDFDF, 0x808080, 0x000000, 0xFFFFFF,
+                                          0x000000, 0x000080, 0xFFFFFF, 0x808080}};
 
 struct TPoint {
     int X = 0;

@@ -1,6 +1,8 @@
-// Text through GDI, clipped as the rest; GDI's batch is flushed before the
-// words are written directly again.
+// Text, faces in the visual style and the focus mark through GDI, clipped as
+// the rest; GDI's batch is flushed before the words are written directly again.
 #include "Win32Drawing.h"
+
+#include <vssym32.h>
 
 namespace {
 
@@ -28,6 +30,44 @@ protected:
         // COLORREF is 0x00BBGGRR.
         SetTextColor(dc_, RGB((font.Color >> 16) & 0xFF, (font.Color >> 8) & 0xFF, font.Color & 0xFF));
         ExtTextOutW(dc_, x, y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+        GdiFlush();
+    }
+    void DoDrawFace(TFacePart part, const TRect& r, TFaceState state) override
+    {
+        HTHEME theme = platform_.Look().ThemeFor(part);
+        if (!theme) {
+            TPixelPainter::DoDrawFace(part, r, state);
+            return;
+        }
+        RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+        switch (part) {
+        case TFacePart::PushButton: {
+            // Its rounded corners show the face beneath.
+            DoFillRect(r, Resolved(clBtnFace));
+            int look = state.Disabled  ? PBS_DISABLED
+                       : state.Pressed ? PBS_PRESSED
+                       : state.Focused ? PBS_DEFAULTED
+                                       : PBS_NORMAL;
+            DrawThemeBackground(theme, dc_, BP_PUSHBUTTON, look, &rect, nullptr);
+            break;
+        }
+        case TFacePart::StatusBar: DrawThemeBackground(theme, dc_, 0, 0, &rect, nullptr); break;
+        case TFacePart::StatusPanel: DrawThemeBackground(theme, dc_, SP_PANE, 0, &rect, nullptr); break;
+        case TFacePart::SizeGrip: {
+            SIZE size{};
+            if (FAILED(GetThemePartSize(theme, dc_, SP_GRIPPER, 0, &rect, TS_DRAW, &size)))
+                size = {r.Height(), r.Height()};
+            RECT grip{rect.right - size.cx, rect.bottom - size.cy, rect.right, rect.bottom};
+            DrawThemeBackground(theme, dc_, SP_GRIPPER, 0, &grip, nullptr);
+            break;
+        }
+        }
+        GdiFlush();
+    }
+    void DoDrawFocusRect(const TRect& r) override
+    {
+        RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+        ::DrawFocusRect(dc_, &rect);
         GdiFlush();
     }
 

@@ -8,11 +8,12 @@
 // with the layout scaled); the program's icon at every size asked for; the
 // work area; the system's message box for errors; a wait that wakes for
 // sent messages too.
-// Does not: MSAA or UI Automation, the system's colours or visual styles,
-// other buttons, the wheel, text input, clipboard, a wait source.
+// the system's colours and visual style, followed live (Win32Look).
+// Does not: other buttons, the wheel, text input, clipboard, a wait source.
 #pragma once
 
 #include "BackendKit.h"
+#include "Win32Look.h"
 
 #include <windows.h>
 // A macro of windows.h that would rename the layer's own CreateWindow.
@@ -37,6 +38,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
+    const TPalette& Palette() const override { return look_.Palette(); }
     bool ShowErrorBox(TNativeWindow* owner, const std::string& caption, const std::string& text) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
@@ -48,10 +50,13 @@ public:
     // The program's icon at size pixels square, made once and kept.
     HICON IconOf(const TIconSource& icon, int size);
     TWindowRegistry<HWND, Win32Window>& Windows() { return windows_; }
+    Win32Look& Look() { return look_; }
+    const Win32Look& Look() const { return look_; }
 
 private:
     HINSTANCE instance_;
     int ppi_ = 96;
+    Win32Look look_;
     HDC measure_; // a memory DC to measure text in
     mutable std::map<std::pair<std::string, int>, HFONT> fonts_;
     std::map<int, HICON> icons_;

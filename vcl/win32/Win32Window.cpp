@@ -27,7 +27,7 @@ int SignedHigh(LPARAM l) { return static_cast<short>(HIWORD(l)); }
 } // namespace
 
 Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& description)
-    : TNativeWindow(description), platform_(platform)
+    : TNativeWindow(description), platform_(platform), lookSeen_(platform.Look().Generation())
 {
     bool fixed = description.Fixed;
     // The classic dialog frame: caption and close box, no sizing border and
@@ -141,7 +141,8 @@ void Win32Window::EnsureBuffer()
     bits_ = static_cast<std::uint32_t*>(bits);
     bufferWidth_ = w;
     bufferHeight_ = h;
-    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), Description().Color);
+    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+              platform_.Palette()(Description().Color));
     if (painter_)
         painter_->SetBuffer({bits_, w, h});
 }
@@ -250,6 +251,16 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
     case WM_KILLFOCUS:
     case WM_CANCELMODE: // a message box or the system takes the input
         Push(WindowEvent(TEvent::Kind::Deactivate, this));
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // Sent to every top-level window; the first to hear reads the look.
+        platform_.Look().Refresh(message == WM_THEMECHANGED);
+        if (platform_.Look().Generation() != lookSeen_) {
+            lookSeen_ = platform_.Look().Generation();
+            Push(WindowEvent(TEvent::Kind::LookChanged, this));
+        }
         break;
     case WM_CLOSE:
         Push(WindowEvent(TEvent::Kind::Close, this));

@@ -45,6 +45,7 @@ private:
     HGDIOBJ oldBitmap_ = nullptr;
     std::uint32_t* bits_ = nullptr;
     int bufferWidth_ = 0, bufferHeight_ = 0;
+    unsigned lookSeen_ = 0; // the look's generation this window was painted in
     bool rescaling_ = false; // moving to where a change of resolution put us
     RECT presented_{}; // what this paint put in the buffer, copied at its end
     std::unique_ptr<TPixelPainter> painter_;
