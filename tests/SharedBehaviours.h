@@ -1,91 +1,11 @@
 // What every backend does alike for its user, written once: each backend's
-// test drives the real program through its own window system (Xvfb and
-// XTEST, headless Weston and its test seat, Wine and SendInput) and runs
-// this table with a driver of its own.
+// test runs this table with a driver of its own.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
-
-enum class TProgramKind {
-    Skelmira,
-    Demo, // tests/demo.cpp: "Fail" at (47, 31) throws, "Say" at (147, 31) prints
-};
-
-enum class TUserKey { Tab, ShiftTab, Space, Enter };
-
-class TProgramDriver {
-public:
-    virtual ~TProgramDriver() = default;
-    // Starts the program and returns once its window shows, painted, where
-    // input reaches it.
-    virtual void Start(TProgramKind program) = 0;
-    virtual std::string Title() = 0;
-    // The main window's client area, in layout pixels.
-    virtual std::pair<int, int> ClientSize() = 0;
-    // The window system keeps the user from resizing it.
-    virtual bool FixedSize() = 0;
-    // A left click at (x, y) of the main window's client area.
-    virtual void Click(int x, int y) = 0;
-    virtual void Key(TUserKey key, bool down) = 0;
-    // Black pixels in the plot, as the screen shows it; -1 where the plot
-    // holds another colour than black and white, or its frame holds black.
-    virtual int PlotPoints() = 0;
-    // The program's windows on the screen.
-    virtual int WindowCount() = 0;
-    // The window system asks the main window to close (its close box).
-    virtual void Close() = 0;
-    // The program's exit status once it ends by itself; -1 if it does not.
-    virtual int ExitStatus() = 0;
-    // What the program wrote on stderr.
-    virtual std::string Errors() = 0;
-
-    void Press(TUserKey key)
-    {
-        Key(key, true);
-        Key(key, false);
-    }
-};
+#include "ProgramDriver.h"
 
 // Made by each backend's test.
 std::unique_ptr<TProgramDriver> MakeProgramDriver();
-
-inline bool Eventually(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-// What a driver's PlotPoints reads: at(x, y) is the colour, 0xRRGGBB, of the
-// pixel (x, y) of the panel's 304 x 304, whose two-pixel frame holds the plot.
-inline int PlotPointsIn(const std::function<std::uint32_t(int x, int y)>& at)
-{
-    int black = 0, other = 0;
-    for (int y = 0; y < 304; ++y)
-        for (int x = 0; x < 304; ++x) {
-            std::uint32_t c = at(x, y);
-            bool inPlot = x >= 2 && x < 302 && y >= 2 && y < 302;
-            if (c == 0)
-                inPlot ? ++black : ++other;
-            else if (inPlot && c != 0xFFFFFF)
-                ++other;
-        }
-    return other == 0 ? black : -1;
-}
 
 struct TBehaviour {
     const char* Name;

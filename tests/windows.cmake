@@ -48,9 +48,18 @@ add_dependencies(win32_end_to_end skelmira demo)
 add_test(NAME windows.end_to_end COMMAND win32_end_to_end)
 set_tests_properties(windows.end_to_end PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
-# Both put the main window at its designed place on the one screen, and the
-# end-to-end test reads the screen there: one at a time.
-set_tests_properties(windows.win32_test windows.end_to_end PROPERTIES RESOURCE_LOCK wine_screen)
+# A screen reader's view: a client in its own process reads the program's
+# MSAA objects and hears its WinEvents.
+add_executable(win32_msaa_test win32_msaa_test.cpp)
+target_link_libraries(win32_msaa_test PRIVATE gtest_main oleacc ole32 oleaut32)
+target_compile_definitions(win32_msaa_test PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>" DEMO_EXE="$<TARGET_FILE:demo>")
+add_dependencies(win32_msaa_test skelmira demo)
+add_test(NAME windows.msaa COMMAND win32_msaa_test)
+set_tests_properties(windows.msaa PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+                                             ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
+# They put the main window at its designed place on the one screen, read
+# the screen there, or set the resolution new programs start with: one at a time.
+set_tests_properties(windows.win32_test windows.end_to_end windows.msaa PROPERTIES RESOURCE_LOCK wine_screen)
 
 add_test(NAME windows.packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_packages.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(windows.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RUN_SERIAL TRUE

@@ -19,6 +19,7 @@ struct TEvent {
         KeyDown, // Repeat says whether the key's autorepeat sent it
         KeyUp,
         Close, // the window manager asks the form to close
+        Activate, // the window has the input focus (again)
         Deactivate, // the window lost the input focus
         Configured, // the window now has its client area at (X, Y), Width x Height, on screen
         Destroyed, // the window is gone, destroyed from outside

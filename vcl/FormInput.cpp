@@ -114,6 +114,11 @@ void TForm::HandleEvent(const TEvent& event)
         if (activeControl_ && activeControl_->AcceptsInput())
             activeControl_->KeyUp(event.Key);
         break;
+    case TEvent::Kind::Activate:
+        // A screen reader learns where the focus is in the window it came back to.
+        if (TAccessibility* accessibility = Accessibility())
+            accessibility->FocusChanged(*this, nullptr, activeControl_);
+        break;
     case TEvent::Kind::Deactivate:
         // Whatever was held down is released somewhere we will not hear of.
         if (capture_)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 std::unique_ptr<TPlatform> CreatePlatform()
@@ -93,9 +94,23 @@ bool Win32Platform::ShowErrorBox(TNativeWindow* owner, const std::string& captio
 {
     Win32Window* window = windows_.Of(owner);
     HWND parent = window && IsWindowVisible(window->Handle()) ? window->Handle() : nullptr;
+    // A screen reader is told of the box as an alert once it is up: a
+    // system that does not say so itself (Wine) says nothing of it.
+    HHOOK hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            wchar_t kind[8] = L"";
+            auto* window = reinterpret_cast<HWND>(w);
+            if (code == HCBT_ACTIVATE && GetClassNameW(window, kind, 8) && !wcscmp(kind, L"#32770"))
+                NotifyWinEvent(EVENT_SYSTEM_ALERT, window, OBJID_CLIENT, CHILDID_SELF);
+            return CallNextHookEx(nullptr, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
     // With an owner the box disables it; without one, every window of ours.
     MessageBoxW(parent, Utf16(text).c_str(), Utf16(caption).c_str(),
                 MB_OK | MB_ICONSTOP | (parent ? MB_APPLMODAL : MB_TASKMODAL));
+    if (hook)
+        UnhookWindowsHookEx(hook);
     return true;
 }
 

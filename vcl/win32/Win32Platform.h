@@ -26,6 +26,14 @@
 
 class Win32Window;
 
+// Answers WM_GETOBJECT (an accessibility bridge): what the window procedure
+// returns for it, or 0 to leave it to the system.
+class Win32ObjectServer {
+public:
+    virtual ~Win32ObjectServer() = default;
+    virtual LRESULT ServeObject(Win32Window& window, WPARAM w, LPARAM l) = 0;
+};
+
 // UTF-8 in the layer, UTF-16 at the Win32 boundary.
 std::wstring Utf16(std::string_view text);
 
@@ -50,6 +58,8 @@ public:
     // The program's icon at size pixels square, made once and kept.
     HICON IconOf(const TIconSource& icon, int size);
     TWindowRegistry<HWND, Win32Window>& Windows() { return windows_; }
+    Win32ObjectServer* ObjectServer() const { return objectServer_; }
+    void SetObjectServer(Win32ObjectServer* server) { objectServer_ = server; }
     Win32Look& Look() { return look_; }
     const Win32Look& Look() const { return look_; }
 
@@ -57,6 +67,7 @@ private:
     HINSTANCE instance_;
     int ppi_ = 96;
     Win32Look look_;
+    Win32ObjectServer* objectServer_ = nullptr;
     HDC measure_; // a memory DC to measure text in
     mutable std::map<std::pair<std::string, int>, HFONT> fonts_;
     std::map<int, HICON> icons_;

@@ -248,9 +248,17 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
     case WM_KEYUP:
         PostKey(false, w, l);
         return 0;
+    case WM_SETFOCUS:
+        Push(WindowEvent(TEvent::Kind::Activate, this));
+        break;
     case WM_KILLFOCUS:
     case WM_CANCELMODE: // a message box or the system takes the input
         Push(WindowEvent(TEvent::Kind::Deactivate, this));
+        break;
+    case WM_GETOBJECT:
+        if (Win32ObjectServer* server = platform_.ObjectServer())
+            if (LRESULT served = server->ServeObject(*this, w, l))
+                return served;
         break;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:

@@ -1,0 +1,209 @@
+// Drives skelmira.exe or the demo as a user would: started, its window
+// found by its title, clicked and typed at with the system's input, its
+// pixels read from the screen, closed.
+#pragma once
+
+#include "ProgramDriver.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A path as Windows sees it: Wine maps the Unix root to Z:.
+inline std::wstring WindowsPath(const char* unixPath)
+{
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+inline void SendKey(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+class Win32Driver : public TProgramDriver {
+public:
+    HWND Window() const { return window_; }
+    DWORD ProcessId() const { return process_.dwProcessId; }
+
+    ~Win32Driver() override
+    {
+        StopRepeating();
+        if (process_.hProcess) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(process_.hProcess, 1);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        if (!errors_.empty())
+            DeleteFileW(errors_.c_str());
+    }
+
+    void Start(TProgramKind kind) override
+    {
+        bool demo = kind == TProgramKind::Demo;
+        std::wstring command = L"\"" + WindowsPath(demo ? DEMO_EXE : SKELMIRA_EXE) + L"\"";
+        // Its stderr into a file of the test's own.
+        wchar_t folder[MAX_PATH], file[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        GetTempFileNameW(folder, L"err", 0, file);
+        errors_ = file;
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE err = CreateFileW(file, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = err;
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                   &process_));
+        CloseHandle(err);
+        WaitForInputIdle(process_.hProcess, 10000);
+        const wchar_t* title = demo ? L"Demo" : L"Skelmira";
+        for (int i = 0; i < 1000 && !IsWindowVisible(window_); ++i, Sleep(10))
+            window_ = FindWindowW(nullptr, title);
+        ASSERT_TRUE(IsWindowVisible(window_)) << "no window of the program's title";
+        Sleep(300); // painted once shown
+    }
+    std::string Title() override
+    {
+        wchar_t text[256] = L"";
+        GetWindowTextW(window_, text, 256);
+        std::string ascii;
+        for (const wchar_t* c = text; *c; ++c)
+            ascii += static_cast<char>(*c);
+        return ascii;
+    }
+    std::pair<int, int> ClientSize() override
+    {
+        RECT client;
+        GetClientRect(window_, &client);
+        return {client.right, client.bottom};
+    }
+    bool FixedSize() override
+    {
+        LONG style = GetWindowLongW(window_, GWL_STYLE);
+        return !(style & WS_THICKFRAME) && !(style & WS_MAXIMIZEBOX);
+    }
+    void Click(int x, int y) override
+    {
+        POINT p{x, y};
+        ClientToScreen(window_, &p);
+        SetForegroundWindow(window_);
+        SetCursorPos(p.x, p.y);
+        INPUT input[2]{};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+    }
+    // A key held down repeats as a keyboard's does, every 33 ms.
+    void Key(TUserKey key, bool down) override
+    {
+        static const WORD keys[] = {VK_TAB, VK_TAB, VK_SPACE, VK_RETURN};
+        WORD vk = keys[static_cast<int>(key)];
+        if (!down)
+            StopRepeating();
+        if (down && !Ours(GetForegroundWindow()))
+            SetForegroundWindow(window_);
+        if (key == TUserKey::ShiftTab && down)
+            SendKey(VK_SHIFT, true);
+        SendKey(vk, down);
+        if (key == TUserKey::ShiftTab && !down)
+            SendKey(VK_SHIFT, false);
+        if (down)
+            repeater_ = std::thread([this, vk] {
+                for (int waited = 0; !stop_; Sleep(10))
+                    if ((waited += 10) >= 500 && waited % 30 == 0)
+                        SendKey(vk, true);
+            });
+    }
+    int PlotPoints() override
+    {
+        // The panel's two-pixel frame at (12, 68) and the plot inside it.
+        POINT origin{12, 68};
+        ClientToScreen(window_, &origin);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 304, -304, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, 304, 304, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const auto* words = static_cast<const std::uint32_t*>(bits);
+        int black = PlotPointsIn([&](int x, int y) { return words[y * 304 + x] & 0xFFFFFF; });
+        SelectObject(memory, old);
+        DeleteObject(dib);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return black;
+    }
+    int WindowCount() override
+    {
+        struct Count {
+            DWORD process;
+            int shown;
+        } count{process_.dwProcessId, 0};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* c = reinterpret_cast<Count*>(l);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                c->shown += pid == c->process && IsWindowVisible(w);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+        return count.shown;
+    }
+    void Close() override { PostMessageW(window_, WM_CLOSE, 0, 0); }
+    int ExitStatus() override
+    {
+        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 1;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<int>(code);
+    }
+    std::string Errors() override
+    {
+        std::ifstream f(errors_.c_str());
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    }
+
+private:
+    bool Ours(HWND w) const
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        return w && pid == process_.dwProcessId;
+    }
+    void StopRepeating()
+    {
+        stop_ = true;
+        if (repeater_.joinable())
+            repeater_.join();
+        stop_ = false;
+    }
+
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+    std::wstring errors_;
+    std::thread repeater_;
+    std::atomic<bool> stop_{false};
+};
+
