@@ -33,6 +33,41 @@ inline void SendKey(WORD key, bool down)
     SendInput(1, &input, sizeof(INPUT));
 }
 
+// A value of the current user's registry, set for as long as this lives:
+// what programs started meanwhile read (the resolution, colours, the theme).
+class RegistryValue {
+public:
+    RegistryValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size)
+        : key_(key), name_(name)
+    {
+        DWORD oldSize = sizeof old_;
+        had_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &oldType_, old_, &oldSize) == ERROR_SUCCESS;
+        oldSize_ = oldSize;
+        RegSetKeyValueW(HKEY_CURRENT_USER, key, name, type, data, size);
+    }
+    RegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text)
+        : RegistryValue(key, name, REG_SZ, text, static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)))
+    {
+    }
+    ~RegistryValue()
+    {
+        if (had_)
+            RegSetKeyValueW(HKEY_CURRENT_USER, key_, name_, oldType_, old_, oldSize_);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, key_, name_);
+    }
+    RegistryValue(const RegistryValue&) = delete;
+    RegistryValue& operator=(const RegistryValue&) = delete;
+
+private:
+    const wchar_t* key_;
+    const wchar_t* name_;
+    bool had_ = false;
+    DWORD oldType_ = 0;
+    BYTE old_[512];
+    DWORD oldSize_ = 0;
+};
+
 class Win32Driver : public TProgramDriver {
 public:
     HWND Window() const { return window_; }

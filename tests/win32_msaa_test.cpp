@@ -30,30 +30,6 @@ std::wstring Take(BSTR text)
     return s;
 }
 
-// The screen's resolution new programs start with, set for one test.
-class Resolution {
-public:
-    explicit Resolution(DWORD dpi)
-    {
-        DWORD size = sizeof old_;
-        had_ = RegGetValueW(HKEY_CURRENT_USER, Key, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &old_, &size) ==
-               ERROR_SUCCESS;
-        RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
-    }
-    ~Resolution()
-    {
-        if (had_)
-            RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels", REG_DWORD, &old_, sizeof old_);
-        else
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, Key, L"LogPixels");
-    }
-
-private:
-    static constexpr const wchar_t* Key = L"Control Panel\\Desktop";
-    DWORD old_ = 96;
-    bool had_ = false;
-};
-
 struct Heard {
     DWORD event;
     HWND window;
@@ -208,7 +184,8 @@ TEST_P(MsaaAtResolution, TheWindowsChildrenAreItsControlsWithRolesNamesStatesAnd
 {
     int dpi = GetParam();
     {
-        Resolution resolution(static_cast<DWORD>(dpi));
+        auto pixels = static_cast<DWORD>(dpi);
+        RegistryValue resolution(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
         ASSERT_NO_FATAL_FAILURE(Start());
     }
     auto [width, height] = program.ClientSize();

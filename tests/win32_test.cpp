@@ -1,6 +1,7 @@
 // The Win32 backend under the main window: its frame and system menu, its
 // pixels read back from the window, keys as the core gets them, text at the
-// boundary, the system's error box and a change of resolution.
+// boundary, the system's error box, a change of resolution, the system's
+// colours changed live, and messages sent while the loop waits.
 #include "Application.h"
 #include "Project1Icon.h"
 #include "Unit1.h"
@@ -228,6 +229,67 @@ TEST_F(Win32Backend, ChangeOfResolutionScalesTheLayout)
     ClientToScreen(Handle(), &origin);
     EXPECT_EQ(form->Left(), origin.x);
     EXPECT_EQ(form->Top(), origin.y);
+}
+
+TEST_F(Win32Backend, TheSystemsColoursChangedLiveRepaintTheWindow)
+{
+    const int roles[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT};
+    const COLORREF before[] = {GetSysColor(roles[0]), GetSysColor(roles[1]), GetSysColor(roles[2])};
+    const COLORREF contrast[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255)};
+    ASSERT_TRUE(SetSysColors(3, roles, contrast)); // sends WM_SYSCOLORCHANGE to every window
+    Pump();
+    int w, h;
+    std::vector<std::uint32_t> after = Pixels(w, h);
+    SetSysColors(3, roles, before);
+    Pump();
+    EXPECT_EQ(after[5 * w + 5], 0x000000u);
+    // The caption "Rand Count : 0" is written in the new text colour.
+    TRect label = form->Label1->BoundsRect();
+    int light = 0;
+    for (int y = label.Top; y < label.Bottom; ++y)
+        for (int x = label.Left; x < label.Right; ++x)
+            light += after[static_cast<std::size_t>(y * w + x)] == 0xFFFFFF;
+    EXPECT_GT(light, 10);
+    std::vector<std::uint32_t> restored = Pixels(w, h);
+    EXPECT_EQ(restored[5 * w + 5], Platform().Palette()(clBtnFace));
+}
+
+// A key held on a button, and the focus taken by another program: the
+// system sends WM_CANCELMODE and WM_KILLFOCUS, which no posted message
+// follows. The button is drawn raised again without waiting for one.
+TEST_F(Win32Backend, AHeldButtonLetGoBySentMessagesIsDrawnRaisedAtOnce)
+{
+    TControl* button = form->ActiveControl();
+    ASSERT_NE(button, nullptr);
+    TRect r = button->FormRect();
+    int w, h;
+    auto face = [&] {
+        std::vector<std::uint32_t> all = Pixels(w, h);
+        std::vector<std::uint32_t> part;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                part.push_back(all[static_cast<std::size_t>(y * w + x)]);
+        return part;
+    };
+    std::vector<std::uint32_t> raised = face();
+    PostMessageW(Handle(), WM_KEYDOWN, VK_SPACE, 1);
+    Pump();
+    ASSERT_NE(face(), raised) << "Space did not press the button";
+
+    std::atomic<bool> done{false}, sawRaised{false};
+    HWND window = Handle();
+    std::thread system([&] {
+        SendMessageW(window, WM_CANCELMODE, 0, 0);
+        SendMessageW(window, WM_KILLFOCUS, 0, 0);
+        for (int i = 0; i < 500 && !sawRaised; ++i, Sleep(10))
+            sawRaised = face() == raised;
+        done = true;
+        PostMessageW(window, WM_NULL, 0, 0); // lets the loop go, whatever it saw
+    });
+    while (!done)
+        app->HandleMessage();
+    system.join();
+    EXPECT_TRUE(sawRaised) << "the pressed look waited for a posted message";
 }
 
 } // namespace
