@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows ZIP and installer, checks what the ZIP holds, then
 # installs under Wine as a user would (silently), checks the program, its
-# licence, its Start-menu entry and its uninstaller, and uninstalls.
+# licence, its Start-menu entry, its entry in Programs and Features and its
+# uninstaller, and uninstalls: nothing of it may be left.
 set -euo pipefail
 build=$1
 cd "$build"
@@ -22,6 +23,7 @@ want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
 dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" |
     sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | paste -sd ' ')
 rm -rf "${zip%.zip}"
+# (oleacc, ole32 and oleaut32, which a screen reader needs, are loaded when one asks.)
 [ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL UXTHEME.DLL" ] ||
     { echo "skelmira.exe loads more than the system's DLLs:"; echo "$dlls"; status=1; }
 
@@ -34,6 +36,13 @@ done
 shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Skelmira/Skelmira.lnk' | head -n 1)
 [ -n "$shortcut" ] || { echo "$installer made no Start-menu entry Skelmira/Skelmira.lnk"; status=1; }
 
+# Programs and Features: the program's icon and its size.
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skelmira'
+entry=$("$WINE" reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)
+grep -q 'DisplayIcon.*skelmira.exe' <<<"$entry" || { echo "no DisplayIcon in $uninstall_key:"; echo "$entry"; status=1; }
+size=$(sed -n 's/.*EstimatedSize *REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p' <<<"$entry")
+[ -n "$size" ] && [ $((16#$size)) -ge 100 ] || { echo "no EstimatedSize (in KB) in $uninstall_key:"; echo "$entry"; status=1; }
+
 # The uninstaller copies itself away and goes on alone: wait until its last
 # step, removing the Start-menu folder, is done (a busy machine is slow here).
 "$WINE" "$folder/Uninstall.exe" /S
@@ -43,9 +52,13 @@ leftovers() {
 for _ in $(seq 300); do leftovers || break; sleep 0.1; done
 [ ! -e "$folder/skelmira.exe" ] || { echo "the uninstaller left skelmira.exe"; status=1; }
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || { echo "the uninstaller left the Start-menu entry"; status=1; }
+for key in "$uninstall_key" 'HKLM\Software\The Skelmira project' 'HKCU\Software\The Skelmira project'; do
+    ! "$WINE" reg query "$key" >/dev/null 2>&1 || { echo "the uninstaller left $key"; status=1; }
+done
+[ ! -e "$folder" ] || { echo "the uninstaller left $folder"; status=1; }
 # Wine's menu builder turns shortcuts into launchers under the user's home.
 written=$(find "$user_home/.local/share" "$user_home/.config/menus" -newer "$build/packages.started" -path '*wine*' \
     2>/dev/null || true)
 [ -z "$written" ] || { echo "installing under Wine wrote into $user_home:"; echo "$written"; status=1; }
-[ $status -eq 0 ] && echo "$zip: $(wc -l <<<"$contents") files; $installer installs, adds its Start-menu entry and uninstalls"
+[ $status -eq 0 ] && echo "$zip: $(wc -l <<<"$contents") files; $installer installs ($((16#$size)) KB), adds its Start-menu entry and uninstalls cleanly"
 exit $status

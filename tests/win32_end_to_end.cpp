@@ -1,9 +1,10 @@
-// skelmira.exe as a user meets it: the behaviours every backend shares, and
-// the user's colours.
+// skelmira.exe as a user meets it: the behaviours every backend shares, the
+// user's colours, and the icon and version Explorer shows.
 #include "SharedBehaviours.h"
 #include "Win32Driver.h"
 
 #include <algorithm>
+#include <utility>
 
 std::unique_ptr<TProgramDriver> MakeProgramDriver()
 {
@@ -59,6 +60,49 @@ TEST(WindowsLook, AHighContrastSchemeGivesABlackFaceAndLightText)
     EXPECT_EQ(ScreenPixels({origin.x + 20, origin.y + 75, origin.x + 21, origin.y + 76})[0], 0xFFFFFFu);
     program.Close();
     EXPECT_EQ(program.ExitStatus(), 0);
+}
+
+std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name)
+{
+    void* value = nullptr;
+    UINT length = 0;
+    std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || !length)
+        return L"(none)";
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST(WindowsPackage, TheProgramCarriesItsIconAndVersion)
+{
+    std::wstring exe = WindowsPath(SKELMIRA_EXE);
+    // The icon Explorer and the Start menu show, at the system's two sizes.
+    ASSERT_GE(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0), 1u);
+    HICON large = nullptr, small = nullptr;
+    ASSERT_EQ(ExtractIconExW(exe.c_str(), 0, &large, &small, 1), 2u);
+    for (auto [icon, side] : {std::pair{large, GetSystemMetrics(SM_CXICON)}, std::pair{small, GetSystemMetrics(SM_CXSMICON)}}) {
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, side);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+    DWORD size = GetFileVersionInfoSizeW(exe.c_str(), nullptr);
+    ASSERT_GT(size, 0u) << "no version information";
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+    EXPECT_EQ(VersionString(info, L"ProductName"), L"Skelmira");
+    EXPECT_EQ(VersionString(info, L"FileDescription"), L"Skelmira");
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), L"1.0");
+    EXPECT_EQ(VersionString(info, L"LegalCopyright"),
+              L"This is free and unencumbered software released into the public domain.");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
 } // namespace

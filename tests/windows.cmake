@@ -42,7 +42,7 @@ set_tests_properties(windows.win32_test PROPERTIES FIXTURES_REQUIRED wine TIMEOU
 add_executable(demo WIN32 demo.cpp)
 target_link_libraries(demo PRIVATE vcl ${VCL_BACKEND})
 add_executable(win32_end_to_end win32_end_to_end.cpp)
-target_link_libraries(win32_end_to_end PRIVATE gtest_main)
+target_link_libraries(win32_end_to_end PRIVATE gtest_main version)
 target_compile_definitions(win32_end_to_end PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>" DEMO_EXE="$<TARGET_FILE:demo>")
 add_dependencies(win32_end_to_end skelmira demo)
 add_test(NAME windows.end_to_end COMMAND win32_end_to_end)

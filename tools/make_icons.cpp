@@ -1,26 +1,36 @@
-// Writes the program's icon as PNG files, one per size asked for:
-//   make_icons OUTDIR SIZE...   (writes OUTDIR/skelmira-SIZE.png)
+// Writes the program's icon, drawn at each size asked for:
+//   make_icons OUTDIR SIZE...        OUTDIR/skelmira-SIZE.png each (the Linux desktop's)
+//   make_icons --ico FILE SIZE...    one Windows icon file holding every size
+// In the icon file, sizes up to 48 are bitmaps, as every reader takes them,
+// and larger ones PNG, as Windows keeps its 256-pixel icons.
 #include "Project1Icon.h"
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool WritePng(const std::string& path, const TBitmap& picture)
+using Bytes = std::vector<unsigned char>;
+
+bool EncodePng(const TBitmap& picture, Bytes& out)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && !setjmp(png_jmpbuf(png));
     if (ok) {
-        png_init_io(png, file);
+        png_set_write_fn(
+            png, &out,
+            [](png_structp p, png_bytep data, png_size_t size) {
+                auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+                bytes->insert(bytes->end(), data, data + size);
+            },
+            nullptr);
         png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()), static_cast<png_uint_32>(picture.Height()), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -37,21 +47,115 @@ bool WritePng(const std::string& path, const TBitmap& picture)
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+void Put16(Bytes& out, unsigned v)
+{
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void Put32(Bytes& out, std::uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A 32-bit bitmap as an icon holds it: its header with twice the height
+// (colour and mask), the rows bottom up, then an all-clear mask.
+Bytes EncodeIconBitmap(const TBitmap& picture)
+{
+    Bytes out;
+    int w = picture.Width(), h = picture.Height();
+    int maskRow = (w + 31) / 32 * 4;
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(w));
+    Put32(out, static_cast<std::uint32_t>(2 * h));
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0); // uncompressed
+    Put32(out, static_cast<std::uint32_t>(w * h * 4 + maskRow * h));
+    for (int i = 0; i < 4; ++i)
+        Put32(out, 0);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x)
+            Put32(out, 0xFF000000u | picture.Pixel(x, y)); // opaque BGRA
+    out.insert(out.end(), static_cast<std::size_t>(maskRow * h), 0);
+    return out;
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool WriteIco(const std::string& path, const std::vector<int>& sizes)
+{
+    std::vector<Bytes> images;
+    for (int size : sizes) {
+        TBitmap picture = SkelmiraIcon(size);
+        Bytes image;
+        if (size > 48 ? !EncodePng(picture, image) : (image = EncodeIconBitmap(picture)).empty())
+            return false;
+        images.push_back(std::move(image));
+    }
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1); // an icon
+    Put16(out, static_cast<unsigned>(sizes.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        unsigned char side = sizes[i] >= 256 ? 0 : static_cast<unsigned char>(sizes[i]); // 0 is 256
+        out.push_back(side);
+        out.push_back(side);
+        out.push_back(0); // no palette
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const Bytes& image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return WriteFile(path, out);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: make_icons OUTDIR SIZE...\n");
+    bool ico = argc > 1 && std::strcmp(argv[1], "--ico") == 0;
+    int first = ico ? 3 : 2;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: make_icons OUTDIR SIZE...\n       make_icons --ico FILE SIZE...\n");
         return 2;
     }
-    for (int i = 2; i < argc; ++i) {
+    std::vector<int> sizes;
+    for (int i = first; i < argc; ++i) {
         int size = std::atoi(argv[i]);
-        std::string path = std::string(argv[1]) + "/skelmira-" + argv[i] + ".png";
-        if (size < 1 || size > 1024 || !WritePng(path, SkelmiraIcon(size))) {
+        if (size < 1 || size > (ico ? 256 : 1024)) {
+            std::fprintf(stderr, "make_icons: no icon of size %s\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(size);
+    }
+    if (ico) {
+        if (!WriteIco(argv[2], sizes)) {
+            std::fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    for (int size : sizes) {
+        std::string path = std::string(argv[1]) + "/skelmira-" + std::to_string(size) + ".png";
+        Bytes png;
+        if (!EncodePng(SkelmiraIcon(size), png) || !WriteFile(path, png)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
             return 1;
         }
