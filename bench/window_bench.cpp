@@ -78,7 +78,13 @@ bool Painted(Display* d, Window w)
     if (!image)
         return false;
     auto at = [&](int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFF; };
-    bool bevels = at(13, 69) == 0x808080 && at(14, 70) == 0xFFFFFF && at(313, 369) == 0xFFFFFF;
+    // The panel's sunken inner bevel, grey in the classic scheme and in a
+    // light theme alike, around the white plot.
+    auto grey = [](unsigned long c) {
+        unsigned long r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return r == g && g == b && r >= 0x40 && r <= 0xE0;
+    };
+    bool bevels = grey(at(13, 69)) && at(14, 70) == 0xFFFFFF && at(313, 369) == 0xFFFFFF;
     // Every caption row has ink: the heading, the notice, both buttons, the count and the status line.
     auto ink = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)

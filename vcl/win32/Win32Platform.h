@@ -6,9 +6,10 @@
 // one copy a paint and WM_PAINT from it; the left button with capture;
 // keys with their autorepeat bit; per-monitor resolution (WM_DPICHANGED,
 // with the layout scaled); the program's icon at every size asked for; the
-// work area; the system's message box for errors; a wait that wakes for
-// sent messages too.
-// the system's colours and visual style, followed live (Win32Look).
+// work area; the system's message box for errors, told as an alert; a wait
+// that wakes for sent messages too; the system's colours and visual style,
+// followed live (Win32Look); WM_GETOBJECT answered by an object server
+// (the MSAA bridge).
 // Does not: other buttons, the wheel, text input, clipboard, a wait source.
 #pragma once
 
