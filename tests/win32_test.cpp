@@ -1,14 +1,19 @@
 // The Win32 backend under the main window: its frame and system menu, its
 // pixels read back from the window, keys as the core gets them, text at the
 // boundary, the system's error box, a change of resolution, the system's
-// colours changed live, and messages sent while the loop waits.
+// colours changed live, the visual style, and messages sent while the loop
+// waits.
 #include "Application.h"
 #include "Project1Icon.h"
 #include "Unit1.h"
 #include "Win32Window.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -290,6 +295,42 @@ TEST_F(Win32Backend, AHeldButtonLetGoBySentMessagesIsDrawnRaisedAtOnce)
         app->HandleMessage();
     system.join();
     EXPECT_TRUE(sawRaised) << "the pressed look waited for a posted message";
+}
+
+// Where a visual style is active (Wine's own, in the tests' prefix), a push
+// button's face is the style's: its edge is what the style draws for it.
+TEST_F(Win32Backend, AButtonsFaceIsTheVisualStylesWhereOneIsActive)
+{
+    if (!IsThemeActive())
+        GTEST_SKIP() << "no visual style is active";
+    HTHEME theme = OpenThemeData(nullptr, L"Button");
+    ASSERT_NE(theme, nullptr);
+    TRect r = form->Button2->FormRect(); // not focused: the normal face
+    int bw = r.Width(), bh = r.Height();
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bw, -bh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    auto* want = static_cast<std::uint32_t*>(bits);
+    std::fill(want, want + bw * bh, Platform().Palette()(clBtnFace));
+    RECT rect{0, 0, bw, bh};
+    DrawThemeBackground(theme, dc, BP_PUSHBUTTON, PBS_NORMAL, &rect, nullptr);
+    GdiFlush();
+    int w, h;
+    std::vector<std::uint32_t> shown = Pixels(w, h);
+    // The two outer rings: the caption and the focus mark lie inside them.
+    int differ = 0;
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x)
+            if (x < 2 || y < 2 || x >= bw - 2 || y >= bh - 2)
+                differ += (want[y * bw + x] & 0xFFFFFF) != shown[static_cast<std::size_t>((r.Top + y) * w + r.Left + x)];
+    EXPECT_EQ(differ, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+    CloseThemeData(theme);
 }
 
 } // namespace
