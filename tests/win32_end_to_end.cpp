@@ -39,6 +39,24 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& r)
     return pixels;
 }
 
+// A scheme as the system's display settings apply one: the session's colours
+// (SetSysColors; Wine keeps them for the session over the registry's, as
+// Windows does) and the registry's, with the visual style off.
+class ColorScheme {
+public:
+    ColorScheme(std::vector<int> roles, std::vector<COLORREF> colors) : roles_(std::move(roles))
+    {
+        for (int role : roles_)
+            before_.push_back(GetSysColor(role));
+        SetSysColors(static_cast<int>(roles_.size()), roles_.data(), colors.data());
+    }
+    ~ColorScheme() { SetSysColors(static_cast<int>(roles_.size()), roles_.data(), before_.data()); }
+
+private:
+    std::vector<int> roles_;
+    std::vector<COLORREF> before_;
+};
+
 TEST(WindowsLook, AHighContrastSchemeGivesABlackFaceAndLightText)
 {
     // What Windows sets for "High Contrast Black": no visual style, the user's colours.
@@ -47,6 +65,9 @@ TEST(WindowsLook, AHighContrastSchemeGivesABlackFaceAndLightText)
     RegistryValue face(colors, L"ButtonFace", L"0 0 0"), text(colors, L"ButtonText", L"255 255 255"),
         windowText(colors, L"WindowText", L"255 255 255"), window(colors, L"Window", L"0 0 0"),
         light(colors, L"ButtonHilight", L"255 255 255"), shadow(colors, L"ButtonShadow", L"128 128 128");
+    ColorScheme scheme({COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT, COLOR_WINDOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW},
+                       {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+                        RGB(128, 128, 128)});
     Win32Driver program;
     ASSERT_NO_FATAL_FAILURE(program.Start(TProgramKind::Skelmira));
     POINT origin{0, 0};
