@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProgramDriver.h"
+#include "Win32Pixels.h"
 
 #include <windows.h>
 
@@ -169,22 +170,8 @@ public:
         // The panel's two-pixel frame at (12, 68) and the plot inside it.
         POINT origin{12, 68};
         ClientToScreen(window_, &origin);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 304, -304, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, 304, 304, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        int black = PlotPointsIn([&](int x, int y) { return words[y * 304 + x] & 0xFFFFFF; });
-        SelectObject(memory, old);
-        DeleteObject(dib);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return black;
+        std::vector<std::uint32_t> panel = ScreenPixels({origin.x, origin.y, origin.x + 304, origin.y + 304});
+        return PlotPointsIn([&](int x, int y) { return panel[static_cast<std::size_t>(y * 304 + x)]; });
     }
     int WindowCount() override
     {

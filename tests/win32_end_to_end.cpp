@@ -15,30 +15,6 @@ INSTANTIATE_SHARED_BEHAVIOURS(Windows);
 
 namespace {
 
-// The screen's pixels in r, 0x00RRGGBB.
-std::vector<std::uint32_t> ScreenPixels(const RECT& r)
-{
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* words = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(words, words + w * h);
-    for (std::uint32_t& p : pixels)
-        p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 // A scheme as the system's display settings apply one: the session's colours
 // (SetSysColors; Wine keeps them for the session over the registry's, as
 // Windows does) and the registry's, with the visual style off.

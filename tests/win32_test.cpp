@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Project1Icon.h"
 #include "Unit1.h"
+#include "Win32Pixels.h"
 #include "Win32Window.h"
 
 #include <uxtheme.h>
@@ -50,23 +51,9 @@ struct Win32Backend : testing::Test {
         GetClientRect(Handle(), &client);
         width = client.right;
         height = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC memory = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(memory, dib);
         HDC window = GetDC(Handle());
-        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        std::vector<std::uint32_t> pixels = CopyPixels(window, 0, 0, width, height);
         ReleaseDC(Handle(), window);
-        GdiFlush();
-        auto* words = static_cast<std::uint32_t*>(bits);
-        std::vector<std::uint32_t> pixels(words, words + width * height);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-        DeleteObject(dib);
-        for (std::uint32_t& p : pixels)
-            p &= 0xFFFFFF;
         return pixels;
     }
 
@@ -307,17 +294,10 @@ TEST_F(Win32Backend, AButtonsFaceIsTheVisualStylesWhereOneIsActive)
     ASSERT_NE(theme, nullptr);
     TRect r = form->Button2->FormRect(); // not focused: the normal face
     int bw = r.Width(), bh = r.Height();
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bw, -bh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, dib);
-    auto* want = static_cast<std::uint32_t*>(bits);
-    std::fill(want, want + bw * bh, Platform().Palette()(clBtnFace));
+    TestDib want(bw, bh);
+    std::fill(want.Words(), want.Words() + bw * bh, Platform().Palette()(clBtnFace));
     RECT rect{0, 0, bw, bh};
-    DrawThemeBackground(theme, dc, BP_PUSHBUTTON, PBS_NORMAL, &rect, nullptr);
-    GdiFlush();
+    DrawThemeBackground(theme, want.Dc(), BP_PUSHBUTTON, PBS_NORMAL, &rect, nullptr);
     int w, h;
     std::vector<std::uint32_t> shown = Pixels(w, h);
     // The two outer rings: the caption and the focus mark lie inside them.
@@ -325,11 +305,8 @@ TEST_F(Win32Backend, AButtonsFaceIsTheVisualStylesWhereOneIsActive)
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
             if (x < 2 || y < 2 || x >= bw - 2 || y >= bh - 2)
-                differ += (want[y * bw + x] & 0xFFFFFF) != shown[static_cast<std::size_t>((r.Top + y) * w + r.Left + x)];
+                differ += want.At(x, y) != shown[static_cast<std::size_t>((r.Top + y) * w + r.Left + x)];
     EXPECT_EQ(differ, 0);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
     CloseThemeData(theme);
 }
 

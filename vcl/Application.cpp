@@ -134,6 +134,13 @@ void TApplication::StartAccessibility()
     }
 }
 
+bool TApplication::ClickWouldReach(TControl& control) const
+{
+    TForm* form = control.Form();
+    TForm* modal = ModalForm();
+    return control.AcceptsInput() && form && form->Showing() && (!modal || modal == form);
+}
+
 void TApplication::Dispatch(const TEvent& event)
 {
     if (event.Type == TEvent::Kind::Call) {

@@ -53,6 +53,10 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
     TForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
+    // Whether a click of the user's would reach control now: it takes input,
+    // and no modal form but its own is showing. What an assistive
+    // technology's press goes by.
+    bool ClickWouldReach(TControl& control) const;
 
     // The accessibility bridge, started once a window is painted; nullptr
     // before that, and where there is none.

@@ -21,7 +21,7 @@ TWindowDescription TForm::Description() const
         d.Role = application_.ModalForm() == this ? TWindowRole::Modal : TWindowRole::Dialog;
         d.Owner = main->Window();
     }
-    d.Color = Color();
+    d.Color = application_.RequirePlatform().Palette()(Color()); // the system's colour as it is now
     d.Program = &application_.Identity();
     return d;
 }

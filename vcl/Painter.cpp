@@ -22,7 +22,7 @@ void TPainter::Text(int x, int y, std::string_view text, const TFont& font)
     DoText(x + origin_.X, y + origin_.Y, text, resolved);
 }
 
-void TPainter::Edge(const TRect& r, TColor topLeft, TColor bottomRight)
+void TPainter::EdgeAt(const TRect& r, TColor topLeft, TColor bottomRight)
 {
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
@@ -39,15 +39,15 @@ void TPainter::DoDrawFace(TFacePart part, const TRect& r, TFaceState state)
     case TFacePart::PushButton:
         DoFillRect(r, Resolved(clBtnFace));
         if (state.Pressed) {
-            Edge(r, clBtnDarkShadow, clBtnDarkShadow);
-            Edge(r.Inflated(-1), clBtnShadow, clBtnShadow);
+            EdgeAt(r, clBtnDarkShadow, clBtnDarkShadow);
+            EdgeAt(r.Inflated(-1), clBtnShadow, clBtnShadow);
         } else {
-            Edge(r, clBtnHighlight, clBtnDarkShadow);
-            Edge(r.Inflated(-1), clBtnLight, clBtnShadow);
+            EdgeAt(r, clBtnHighlight, clBtnDarkShadow);
+            EdgeAt(r.Inflated(-1), clBtnLight, clBtnShadow);
         }
         break;
     case TFacePart::StatusBar: DoFillRect(r, Resolved(clBtnFace)); break;
-    case TFacePart::StatusPanel: Edge(r, clBtnShadow, clBtnHighlight); break;
+    case TFacePart::StatusPanel: EdgeAt(r, clBtnShadow, clBtnHighlight); break;
     case TFacePart::SizeGrip: {
         // Three pairs of diagonal ridges in the bottom-right corner.
         int right = r.Right - 2, bottom = r.Bottom - 2;
@@ -87,19 +87,4 @@ TFont FitFont(const TTextMetrics& metrics, const TFont& font, std::string_view t
             break;
     }
     return fitted;
-}
-
-void TPainter::FrameRect(const TRect& r, TColor color)
-{
-    DrawEdge(*this, r, color, color);
-}
-
-void DrawEdge(TPainter& painter, const TRect& r, TColor topLeft, TColor bottomRight)
-{
-    if (r.Width() <= 0 || r.Height() <= 0)
-        return;
-    painter.FillRect({r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
-    painter.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);
-    painter.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottomRight);
-    painter.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight);
 }

@@ -49,8 +49,8 @@ public:
     const TPalette& Palette() const { return *palette_; }
 
     void FillRect(const TRect& r, TColor color) { DoFillRect(Moved(r), Resolved(color)); }
-    // A one-pixel outline just inside r.
-    void FrameRect(const TRect& r, TColor color);
+    // Raised or sunken one-pixel edges around r; two calls make a classic 3-D frame.
+    void Edge(const TRect& r, TColor topLeft, TColor bottomRight) { EdgeAt(Moved(r), topLeft, bottomRight); }
     void Line(TPoint from, TPoint to, TColor color) { DoLine(Moved(from), Moved(to), Resolved(color)); }
     void Point(int x, int y, TColor color) { TPoint p{x, y}; Points(&p, 1, color); }
     // Many points of one colour, in one go.
@@ -82,8 +82,8 @@ private:
     TRect Moved(const TRect& r) const { return {r.Left + origin_.X, r.Top + origin_.Y, r.Right + origin_.X, r.Bottom + origin_.Y}; }
     TPoint Moved(TPoint p) const { return {p.X + origin_.X, p.Y + origin_.Y}; }
 
-    // A raised or sunken one-pixel edge, in moved coordinates.
-    void Edge(const TRect& r, TColor topLeft, TColor bottomRight);
+    // Edge, in moved coordinates.
+    void EdgeAt(const TRect& r, TColor topLeft, TColor bottomRight);
 
     const TTextMetrics& metrics_;
     const TPalette* palette_ = &ClassicPalette;
@@ -96,5 +96,3 @@ private:
 // made with, a caption shrinks rather than runs into its neighbour.
 TFont FitFont(const TTextMetrics& metrics, const TFont& font, std::string_view text, int room);
 
-// Raised or sunken one-pixel edges around r; two calls make a classic 3-D frame.
-void DrawEdge(TPainter& painter, const TRect& r, TColor topLeft, TColor bottomRight);

@@ -11,7 +11,7 @@ TRect DrawBevel(TPainter& painter, TRect r, TBevelCut cut, int width)
     TColor topLeft = cut == TBevelCut::Raised ? clBtnHighlight : clBtnShadow;
     TColor bottomRight = cut == TBevelCut::Raised ? clBtnShadow : clBtnHighlight;
     for (int i = 0; i < width; ++i) {
-        DrawEdge(painter, r, topLeft, bottomRight);
+        painter.Edge(r, topLeft, bottomRight);
         r = r.Inflated(-1);
     }
     return r;

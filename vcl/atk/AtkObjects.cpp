@@ -274,20 +274,16 @@ void sk_component_init(AtkComponentIface* iface)
 // --- Buttons: the action "click" -------------------------------------------
 
 // Where a mouse click would reach it: input not blocked by a modal form.
-bool Clickable(TControl* control)
+bool Clickable(SkControlAccessible* self)
 {
-    if (!control || !control->AcceptsInput())
-        return false;
-    TForm* form = control->Form();
-    TForm* modal = form ? form->Application().ModalForm() : nullptr;
-    return form && form->Showing() && (!modal || modal == form);
+    return self->control && self->bridge->Application().ClickWouldReach(*self->control);
 }
 
 // Never runs the handler inside the bus call: it may open a modal box.
 gboolean DoAction(AtkAction* action, gint i)
 {
     SkControlAccessible* self = Data(action);
-    if (i != 0 || !Clickable(self->control))
+    if (i != 0 || !Clickable(self))
         return FALSE;
     g_object_ref(self);
     self->bridge->Application().Post([self] {
@@ -295,7 +291,7 @@ gboolean DoAction(AtkAction* action, gint i)
             gpointer object;
             ~Unref() { g_object_unref(object); }
         } unref{self};
-        if (Clickable(self->control))
+        if (Clickable(self))
             self->control->Click();
     });
     return TRUE;

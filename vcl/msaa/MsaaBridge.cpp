@@ -75,15 +75,6 @@ long TMsaaBridge::ChildIdOf(TControl& control)
     return it == controls.end() ? CHILDID_SELF : static_cast<long>(it - controls.begin()) + 1;
 }
 
-bool TMsaaBridge::Clickable(TControl& control) const
-{
-    if (!control.AcceptsInput())
-        return false;
-    TForm* form = control.Form();
-    TForm* modal = application_.ModalForm();
-    return form && form->Showing() && (!modal || modal == form);
-}
-
 HWND TMsaaBridge::WindowOf(TForm& form) const
 {
     auto* window = platform_.Windows().Of(form.Window());

@@ -36,8 +36,6 @@ public:
     static std::vector<TControl*> ControlsOf(TForm& form);
     // control's child id in its form's window; CHILDID_SELF for the form.
     static long ChildIdOf(TControl& control);
-    // Where a mouse click would reach control: input not blocked by a modal form.
-    bool Clickable(TControl& control) const;
 
 private:
     HWND WindowOf(TForm& form) const;

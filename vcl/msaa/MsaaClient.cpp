@@ -23,6 +23,11 @@ void SetLong(VARIANT* v, long value)
     v->lVal = value;
 }
 
+// What an answer's out parameter holds until it is answered.
+void Clear(BSTR* text) { *text = nullptr; }
+void Clear(VARIANT* v) { v->vt = VT_EMPTY; }
+void Clear(IDispatch** object) { *object = nullptr; }
+
 long RoleOf(TAccessibleRole role)
 {
     switch (role) {
@@ -66,6 +71,17 @@ bool TMsaaClient::Resolve(const VARIANT& child, TControl*& control) const
         return false;
     control = controls[static_cast<std::size_t>(child.lVal - 1)];
     return true;
+}
+
+template <class Out, class Answer> HRESULT TMsaaClient::Ask(const VARIANT& child, Out* out, Answer answer) const
+{
+    if (!out)
+        return E_POINTER;
+    Clear(out);
+    TControl* control = nullptr;
+    if (!Resolve(child, control))
+        return E_INVALIDARG;
+    return answer(*control, out);
 }
 
 template <class Work> void TMsaaClient::Later(long child, Work work)
@@ -148,39 +164,24 @@ HRESULT TMsaaClient::get_accChildCount(long* count)
 
 HRESULT TMsaaClient::get_accChild(VARIANT child, IDispatch** object)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    return S_FALSE; // the controls are simple elements of this object
+    // The controls are simple elements of this object.
+    return Ask(child, object, [](TControl&, IDispatch**) { return S_FALSE; });
 }
 
 HRESULT TMsaaClient::accNavigate(long direction, VARIANT start, VARIANT* end)
 {
-    if (!end)
-        return E_POINTER;
-    end->vt = VT_EMPTY;
-    TControl* control = nullptr;
-    if (!Resolve(start, control))
-        return E_INVALIDARG;
-    long count = static_cast<long>(TMsaaBridge::ControlsOf(*form_).size());
-    long from = start.lVal, to = 0;
-    if (from == CHILDID_SELF) {
-        if (direction == NAVDIR_FIRSTCHILD)
-            to = 1;
-        else if (direction == NAVDIR_LASTCHILD)
-            to = count;
-    } else if (direction == NAVDIR_NEXT) {
-        to = from + 1;
-    } else if (direction == NAVDIR_PREVIOUS) {
-        to = from - 1;
-    }
-    if (to < 1 || to > count)
-        return S_FALSE;
-    SetLong(end, to);
-    return S_OK;
+    return Ask(start, end, [&](TControl&, VARIANT* out) {
+        long count = static_cast<long>(TMsaaBridge::ControlsOf(*form_).size());
+        long from = start.lVal, to = 0;
+        if (from == CHILDID_SELF)
+            to = direction == NAVDIR_FIRSTCHILD ? 1 : direction == NAVDIR_LASTCHILD ? count : 0;
+        else
+            to = direction == NAVDIR_NEXT ? from + 1 : direction == NAVDIR_PREVIOUS ? from - 1 : 0;
+        if (to < 1 || to > count)
+            return S_FALSE;
+        SetLong(out, to);
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::accHitTest(long x, long y, VARIANT* child)
@@ -224,91 +225,62 @@ HRESULT TMsaaClient::get_accSelection(VARIANT* selection)
 
 HRESULT TMsaaClient::get_accName(VARIANT child, BSTR* name)
 {
-    if (!name)
-        return E_POINTER;
-    *name = nullptr;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    *name = Text(control->AccessibleName());
-    return S_OK;
+    return Ask(child, name, [](TControl& control, BSTR* out) {
+        *out = Text(control.AccessibleName());
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accValue(VARIANT child, BSTR* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = nullptr;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    // A status bar's text is its value too, as the system's status bar gives it.
-    if (control->AccessibleRole() != TAccessibleRole::StatusBar)
-        return S_FALSE;
-    *value = Text(control->AccessibleName());
-    return S_OK;
+    return Ask(child, value, [](TControl& control, BSTR* out) {
+        // A status bar's text is its value too, as the system's status bar gives it.
+        if (control.AccessibleRole() != TAccessibleRole::StatusBar)
+            return S_FALSE;
+        *out = Text(control.AccessibleName());
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accDescription(VARIANT child, BSTR* description)
 {
-    if (!description)
-        return E_POINTER;
-    *description = nullptr;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    // The hint, unless it already is the name (an image's).
-    if (control->Hint().empty() || control->Hint() == control->AccessibleName())
-        return S_FALSE;
-    *description = Text(control->Hint());
-    return S_OK;
+    return Ask(child, description, [](TControl& control, BSTR* out) {
+        // The hint, unless it already is the name (an image's).
+        if (control.Hint().empty() || control.Hint() == control.AccessibleName())
+            return S_FALSE;
+        *out = Text(control.Hint());
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accRole(VARIANT child, VARIANT* role)
 {
-    if (!role)
-        return E_POINTER;
-    role->vt = VT_EMPTY;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    SetLong(role, RoleOf(control->AccessibleRole()));
-    return S_OK;
+    return Ask(child, role, [](TControl& control, VARIANT* out) {
+        SetLong(out, RoleOf(control.AccessibleRole()));
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accState(VARIANT child, VARIANT* state)
 {
-    if (!state)
-        return E_POINTER;
-    state->vt = VT_EMPTY;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    bool enabled = true, visible = form_->Showing();
-    for (TControl* c = control; c; c = c->Parent()) {
-        enabled = enabled && c->Enabled();
-        visible = visible && c->Visible();
-    }
-    long states = 0;
-    if (!enabled)
-        states |= STATE_SYSTEM_UNAVAILABLE;
-    if (!visible)
-        states |= STATE_SYSTEM_INVISIBLE;
-    bool focusedWindow = GetFocus() == window_;
-    if (control == form_) {
-        states |= STATE_SYSTEM_FOCUSABLE;
-        if (focusedWindow && !form_->ActiveControl())
-            states |= STATE_SYSTEM_FOCUSED;
-    } else {
-        if (control->TabStop())
+    return Ask(child, state, [this](TControl& control, VARIANT* out) {
+        bool enabled = true, visible = form_->Showing();
+        for (TControl* c = &control; c; c = c->Parent()) {
+            enabled = enabled && c->Enabled();
+            visible = visible && c->Visible();
+        }
+        long states = (enabled ? 0 : STATE_SYSTEM_UNAVAILABLE) | (visible ? 0 : STATE_SYSTEM_INVISIBLE);
+        // The form is focused itself when none of its controls is.
+        bool self = &control == form_, focusedWindow = GetFocus() == window_;
+        if (self || control.TabStop())
             states |= STATE_SYSTEM_FOCUSABLE;
-        if (focusedWindow && form_->ActiveControl() == control)
+        if (focusedWindow && form_->ActiveControl() == (self ? nullptr : &control))
             states |= STATE_SYSTEM_FOCUSED;
-        if (control->AccessibleRole() == TAccessibleRole::Label)
+        if (control.AccessibleRole() == TAccessibleRole::Label)
             states |= STATE_SYSTEM_READONLY;
-    }
-    SetLong(state, states);
-    return S_OK;
+        SetLong(out, states);
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accHelp(VARIANT, BSTR* help)
@@ -353,16 +325,12 @@ HRESULT TMsaaClient::accLocation(long* left, long* top, long* width, long* heigh
 
 HRESULT TMsaaClient::get_accDefaultAction(VARIANT child, BSTR* action)
 {
-    if (!action)
-        return E_POINTER;
-    *action = nullptr;
-    TControl* control = nullptr;
-    if (!Resolve(child, control))
-        return E_INVALIDARG;
-    if (AccessibleOfferOf(control->AccessibleRole()) != TAccessibleOffer::Action)
-        return S_FALSE;
-    *action = Text("Press");
-    return S_OK;
+    return Ask(child, action, [](TControl& control, BSTR* out) {
+        if (AccessibleOfferOf(control.AccessibleRole()) != TAccessibleOffer::Action)
+            return S_FALSE;
+        *out = Text("Press");
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::accDoDefaultAction(VARIANT child)
@@ -370,10 +338,10 @@ HRESULT TMsaaClient::accDoDefaultAction(VARIANT child)
     TControl* control = nullptr;
     if (!Resolve(child, control))
         return E_INVALIDARG;
-    if (AccessibleOfferOf(control->AccessibleRole()) != TAccessibleOffer::Action || !bridge_.Clickable(*control))
+    if (AccessibleOfferOf(control->AccessibleRole()) != TAccessibleOffer::Action || !bridge_.Application().ClickWouldReach(*control))
         return DISP_E_MEMBERNOTFOUND;
     Later(child.lVal, [this](TControl& pressed) {
-        if (bridge_.Clickable(pressed))
+        if (bridge_.Application().ClickWouldReach(pressed))
             pressed.Click();
     });
     return S_OK;

@@ -60,6 +60,8 @@ private:
     // What child names: the form itself (CHILDID_SELF) or one of its
     // controls; false for anything else, or once the form is gone.
     bool Resolve(const VARIANT& child, TControl*& control) const;
+    // A question about child: out cleared, child resolved, then answer(control, out).
+    template <class Out, class Answer> HRESULT Ask(const VARIANT& child, Out* out, Answer answer) const;
     // Runs work on the control child names at the loop's next turn, if it is there then.
     template <class Work> void Later(long child, Work work);
 

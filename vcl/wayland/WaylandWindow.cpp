@@ -239,8 +239,7 @@ void WaylandWindow::Resize()
     width_ = Description().Bounds.Width();
     height_ = Description().Bounds.Height();
     // The face until the layer paints it: a new size is shown at once, painted at the next turn.
-    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                      platform_.Palette()(Description().Color));
+    frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Description().Color);
     painter_.reset();
     MakeBuffers();
 }

@@ -141,8 +141,7 @@ void Win32Window::EnsureBuffer()
     bits_ = static_cast<std::uint32_t*>(bits);
     bufferWidth_ = w;
     bufferHeight_ = h;
-    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
-              platform_.Palette()(Description().Color));
+    std::fill(bits_, bits_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), Description().Color);
     if (painter_)
         painter_->SetBuffer({bits_, w, h});
 }

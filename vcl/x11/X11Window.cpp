@@ -211,7 +211,7 @@ void X11Window::EnsurePixmap()
                             static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
     pixmapWidth_ = w;
     pixmapHeight_ = h;
-    XSetForeground(dpy, gc_, platform_.PixelOf(platform_.Palette()(Description().Color)));
+    XSetForeground(dpy, gc_, platform_.PixelOf(Description().Color));
     XFillRectangle(dpy, pixmap_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
