@@ -258,6 +258,36 @@ class SkelmiraOnTheBus(unittest.TestCase):
             self.assertTrue(pump(lambda: self.log.since(mark) == said), self.log.since(mark))
 
 
+    def test_a_screen_readers_key_listener_hears_every_key_first_and_keeps_its_own(self):
+        self.program.wait_for_window()
+        count = self.find("label", "Rand Count: 0")
+        heard = []
+
+        def listener(event):
+            # As a screen reader's: it keeps the keys of its own commands (here Space).
+            heard.append((event.type, event.event_string))
+            return event.event_string == "space"
+        pyatspi.Registry.registerKeystrokeListener(listener, mask=pyatspi.allModifiers(),
+                                                   kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                                   synchronous=True, preemptive=True)
+        try:
+            def key(name):
+                subprocess.run(["xdotool", "search", "--name", "^Skelmira$", "windowfocus", "--sync", "key", name],
+                               check=True)
+            key("Tab")  # not kept: the focus goes on to "1000 x Rand"
+            tab = [(pyatspi.KEY_PRESSED_EVENT, "Tab"), (pyatspi.KEY_RELEASED_EVENT, "Tab")]
+            self.assertTrue(pump(lambda: heard == tab), heard)
+            self.assertTrue(pump(lambda: "focused" in states(self.find("push button", "1000 x Rand"))))
+            key("space")  # kept: the button never hears it
+            self.assertTrue(pump(lambda: len(heard) == 4), heard)
+            self.assertEqual(heard[2:], [(pyatspi.KEY_PRESSED_EVENT, "space"), (pyatspi.KEY_RELEASED_EVENT, "space")])
+            self.assertFalse(pump(lambda: count.name != "Rand Count: 0", 0.5), "a kept key pressed the button")
+            key("Return")  # not kept: it presses the button
+            self.assertTrue(pump(lambda: count.name == "Rand Count : 1000"), count.name)
+        finally:
+            pyatspi.Registry.deregisterKeystrokeListener(listener, mask=pyatspi.allModifiers(),
+                                                         kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+
     def test_idle_program_sleeps_in_one_wait_while_a_client_watches(self):
         self.program.wait_for_window()
         list(walk(self.app))  # the client has asked about every object and listens
@@ -283,8 +313,10 @@ class ErrorBoxOnTheBus(unittest.TestCase):
             self.assertTrue(fail.queryAction().doAction(0))
             self.assertTrue(pump(lambda: app.childCount == 2))
             alert = app[1]
-            self.assertEqual((alert.getRoleName(), alert.name, alert.description),
-                             ("alert", "Demo", "Deliberate failure."))
+            self.assertEqual((alert.getRoleName(), alert.name), ("alert", "Demo"))
+            # Its message is said once, as its label's, not again as its description.
+            said = [alert.description] + [a.name for a in walk(alert)]
+            self.assertEqual(said.count("Deliberate failure."), 1, said)
             self.assertIn("modal", states(alert))
             self.assertTrue(pump(lambda: ("window:activate", "Demo", "alert") in [e[:3] for e in log.events]),
                             log.events)
@@ -296,8 +328,13 @@ class ErrorBoxOnTheBus(unittest.TestCase):
             # it is done, so what shows the refusal is that no second box opens.)
             fail.queryAction().doAction(0)
             self.assertFalse(pump(lambda: app.childCount != 2, 0.3))
+            mark = len(log.events)
             ok.queryAction().doAction(0)
             self.assertTrue(pump(lambda: app.childCount == 1))
+            # The window under it has the user again, and so does its focused button.
+            told = [("window:activate", "Demo", "frame"), ("focus:", "Fail", "push button")]
+            self.assertTrue(pump(lambda: [e[:3] for e in log.since(mark) if e[0] in ("window:activate", "focus:")] == told),
+                            log.since(mark))
             self.assertFalse(pump(lambda: app.childCount != 1, 0.3), "a refused click ran later")
             self.assertIn("active", states(frame))
             self.assertEqual(program.close(), (0, "", ""))

@@ -9,6 +9,7 @@
 class TApplication;
 class TControl;
 class TForm;
+struct TEvent;
 
 // What a control is, as assistive technologies name it. Each bridge says
 // it in its own words (one table a bridge); what the role offers beyond a
@@ -50,6 +51,10 @@ public:
     virtual void FocusChanged(TForm& form, TControl* old, TControl* focused) = 0;
     // The form's window moved or changed size on the screen.
     virtual void BoundsChanged(TForm& form) = 0;
+    // A key pressed or released in form's window, before the layer handles
+    // it; true when an assistive technology took it (a screen reader's own
+    // command), and the layer is not to see it.
+    virtual bool KeyConsumed(TForm& /*form*/, const TEvent& /*key*/) { return false; }
 };
 
 // The bridge this program is linked with, started once the first window is

@@ -159,6 +159,10 @@ void TApplication::Dispatch(const TEvent& event)
         || event.Type == TEvent::Kind::KeyUp || event.Type == TEvent::Kind::Close;
     if (TForm* modal = ModalForm(); input && modal && modal != form)
         return;
+    // A screen reader hears every key first, and keeps its own commands.
+    bool key = event.Type == TEvent::Kind::KeyDown || event.Type == TEvent::Kind::KeyUp;
+    if (key && accessibility_ && accessibility_->KeyConsumed(*form, event))
+        return;
     form->HandleEvent(event);
 }
 

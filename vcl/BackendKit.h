@@ -55,12 +55,14 @@ inline TEvent MouseEvent(TEvent::Kind kind, TNativeWindow* window, int x, int y)
     return e;
 }
 
-inline TEvent KeyEvent(bool pressed, TNativeWindow* window, TKey key, bool shift, bool repeat)
+inline TEvent KeyEvent(bool pressed, TNativeWindow* window, TKey key, bool shift, bool repeat,
+                       TKeyDetail detail = {})
 {
     TEvent e = WindowEvent(pressed ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp, window);
     e.Key = key;
     e.Shift = shift;
     e.Repeat = pressed && repeat;
+    e.KeyDetail = std::move(detail);
     return e;
 }
 

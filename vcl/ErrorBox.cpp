@@ -30,7 +30,8 @@ TErrorBox::TErrorBox(TComponent* application, const std::string& caption, const 
     : TForm(application)
 {
     SetCaption(caption);
-    SetHint(text); // what a screen reader says of the box as it appears
+    // A screen reader says the box's name and then its label: the message is
+    // the label's alone, or it would be said twice.
     SetBorderStyle(TBorderStyle::Dialog);
     const TTextMetrics& metrics = *TextMetrics();
     const int margin = 16, iconSize = 32, buttonWidth = 75, buttonHeight = 23;

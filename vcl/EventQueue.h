@@ -4,12 +4,27 @@
 
 #include "Types.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 class TNativeWindow;
 
 enum class TKey { NoKey, Tab, Space, Enter, Escape, Other };
+
+// A key as the window system told it, for those who hear keys before the
+// layer does (a screen reader's key listeners): X's keysym, keycode and
+// modifier state (xkbcommon's, on Wayland, which are X's), the character it
+// types where that is a visible one, else the keysym's name ("space",
+// "KP_Enter"), as GTK tells them, and the server's time of it.
+struct TKeyDetail {
+    std::uint32_t Symbol = 0;
+    std::uint32_t Code = 0;
+    std::uint32_t Modifiers = 0;
+    std::uint32_t Time = 0;
+    std::string Text;
+};
 
 struct TEvent {
     enum class Kind {
@@ -34,6 +49,7 @@ struct TEvent {
     TKey Key = TKey::NoKey;
     bool Shift = false;
     bool Repeat = false;
+    TKeyDetail KeyDetail;
     int Width = 0;
     int Height = 0;
     int PixelsPerInch = 0;

@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "EventQueue.h"
 
 #include <atk-bridge.h>
 #include <atspi/atspi.h>
@@ -146,8 +147,12 @@ void TAtkBridge::FormHidden(TForm& form)
     atk_object_notify_state_change(window, ATK_STATE_SHOWING, FALSE);
     atk_object_notify_state_change(window, ATK_STATE_VISIBLE, FALSE);
     g_signal_emit_by_name(root_, "children-changed::remove", index, window);
-    // The form under it has the user's attention again: a modal box closed.
-    if (TForm* active = ActiveForm(); active && active != &form && active->Showing()) {
+    // The form under it has the user's attention again: a modal box closed
+    // (and is the modal form still, while it hides).
+    TForm* active = ActiveForm();
+    if (active == &form)
+        active = application_.MainForm();
+    if (active && active != &form && active->Showing()) {
         g_signal_emit_by_name(Wrap(*active), "activate");
         if (TControl* focused = active->ActiveControl())
             FocusChanged(*active, nullptr, focused);
@@ -249,6 +254,22 @@ void TAtkBridge::BoundsChanged(TForm& form)
         return;
     AtkRectangle r{form.Left(), form.Top(), form.Width(), form.Height()};
     g_signal_emit_by_name(window, "bounds-changed", &r);
+}
+
+bool TAtkBridge::KeyConsumed(TForm&, const TEvent& key)
+{
+    if (!started_)
+        return false;
+    const TKeyDetail& d = key.KeyDetail;
+    std::string text = d.Text;
+    AtkKeyEventStruct event{key.Type == TEvent::Kind::KeyDown ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE,
+                            d.Modifiers,
+                            d.Symbol,
+                            static_cast<gint>(text.size()),
+                            text.data(),
+                            static_cast<guint16>(d.Code),
+                            d.Time};
+    return ReportKey(event);
 }
 
 extern "C" __attribute__((visibility("default"))) TAccessibility* SkelmiraStartAccessibility(TApplication& application)

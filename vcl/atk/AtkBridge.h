@@ -30,6 +30,7 @@ public:
     void StateChanged(TControl& control) override;
     void FocusChanged(TForm& form, TControl* old, TControl* focused) override;
     void BoundsChanged(TForm& form) override;
+    bool KeyConsumed(TForm& form, const TEvent& key) override;
 
     // What the accessible objects ask of the bridge.
     TApplication& Application() const { return application_; }

@@ -1,5 +1,5 @@
 // ATK's toolkit hooks. They take no user data, so the root is kept here: ATK
-// has one root a process.
+// has one root a process; so are the key listeners.
 #include "AtkToolkit.h"
 
 #include <map>
@@ -20,6 +20,16 @@ std::map<guint, Listener>& Listeners()
     return *listeners;
 }
 guint lastListener = 0;
+
+struct KeyListener {
+    AtkKeySnoopFunc Function;
+    gpointer Data;
+};
+std::map<guint, KeyListener>& KeyListeners()
+{
+    static auto* listeners = new std::map<guint, KeyListener>;
+    return *listeners;
+}
 
 AtkObject* Root()
 {
@@ -69,7 +79,31 @@ void RemoveGlobalListener(guint id)
     Listeners().erase(it);
 }
 
+// The AT-SPI bridge listens so, and tells the accessibility registry of
+// every key, whose clients (a screen reader) may keep it.
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data)
+{
+    guint id = ++lastListener;
+    KeyListeners()[id] = {listener, data};
+    return id;
+}
+
+void RemoveKeyListener(guint id)
+{
+    KeyListeners().erase(id);
+}
+
 } // namespace
+
+bool ReportKey(AtkKeyEventStruct& key)
+{
+    // A copy: a listener may come or go while it is told.
+    std::map<guint, KeyListener> listeners = KeyListeners();
+    bool consumed = false;
+    for (const auto& [id, listener] : listeners)
+        consumed = listener.Function(&key, listener.Data) || consumed;
+    return consumed;
+}
 
 void InstallAtkToolkit(AtkObject* newRoot)
 {
@@ -80,4 +114,6 @@ void InstallAtkToolkit(AtkObject* newRoot)
     util->get_toolkit_version = ToolkitVersion;
     util->add_global_event_listener = AddGlobalListener;
     util->remove_global_event_listener = RemoveGlobalListener;
+    util->add_key_event_listener = AddKeyListener;
+    util->remove_key_event_listener = RemoveKeyListener;
 }

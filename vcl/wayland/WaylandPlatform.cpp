@@ -74,7 +74,9 @@ const wl_keyboard_listener keyboardListener = {
     [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) { Self(data).Keymap(format, fd, size); },
     [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) { Self(data).KeyboardEnter(surface); },
     [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) { Self(data).KeyboardLeave(surface); },
-    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { Self(data).Key(key, state); },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
+        Self(data).Key(time, key, state);
+    },
     [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
         Self(data).Modifiers(depressed, latched, locked, group);
     },
@@ -273,7 +275,7 @@ void WaylandPlatform::KeyboardLeave(wl_surface* surface)
     keysDown_.assign(keysDown_.size(), false);
 }
 
-void WaylandPlatform::Key(uint32_t key, uint32_t state)
+void WaylandPlatform::Key(uint32_t time, uint32_t key, uint32_t state)
 {
     TNativeWindow* window = WindowOf(keyboardSurface_);
     if (!window || !KeymapReady())
@@ -287,7 +289,14 @@ void WaylandPlatform::Key(uint32_t key, uint32_t state)
     keysDown_[key] = pressed;
     xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, key + 8); // evdev to XKB codes
     bool shift = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    Queue().Push(KeyEvent(pressed, window, KeyOfKeysym(sym), shift, repeat));
+    TKeyDetail detail{sym, key + 8, xkb_state_serialize_mods(keyState_, XKB_STATE_MODS_EFFECTIVE), time, {}};
+    char text[64] = "";
+    if (xkb_state_key_get_utf8(keyState_, key + 8, text, sizeof text) > 0 && static_cast<unsigned char>(text[0]) > 0x20 &&
+        text[0] != 0x7f)
+        detail.Text = text;
+    else if (xkb_keysym_get_name(sym, text, sizeof text) > 0)
+        detail.Text = text;
+    Queue().Push(KeyEvent(pressed, window, KeyOfKeysym(sym), shift, repeat, std::move(detail)));
 }
 
 void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)

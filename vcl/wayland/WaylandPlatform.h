@@ -71,7 +71,7 @@ public:
     void Keymap(uint32_t format, int fd, uint32_t size);
     void KeyboardEnter(wl_surface* surface);
     void KeyboardLeave(wl_surface* surface);
-    void Key(uint32_t key, uint32_t state);
+    void Key(uint32_t time, uint32_t key, uint32_t state);
     void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
     void OutputScale(int32_t factor) { scale_ = factor > 0 ? factor : 1; }
     void OutputMode(int32_t width, int32_t height) { workArea_ = {0, 0, width, height}; }

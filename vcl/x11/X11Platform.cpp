@@ -287,8 +287,18 @@ void X11Platform::OnKey(XEvent& x, X11Window& w)
     bool repeat = pressed && keysDown_[code];
     keysDown_[code] = pressed;
     KeySym sym = XLookupKeysym(&x.xkey, 0);
+    // As a key listener expects it: the symbol with the modifiers applied.
+    char text[32] = "";
+    KeySym typed = NoSymbol;
+    int length = XLookupString(&x.xkey, text, sizeof text - 1, &typed, nullptr);
+    TKeyDetail detail{static_cast<std::uint32_t>(typed), code, x.xkey.state, static_cast<std::uint32_t>(x.xkey.time),
+                      {}};
+    if (length > 0 && static_cast<unsigned char>(text[0]) > 0x20 && text[0] != 0x7f)
+        detail.Text.assign(text, static_cast<std::size_t>(length));
+    else if (const char* name = XKeysymToString(typed))
+        detail.Text = name;
     Queue().Push(KeyEvent(pressed, &w, KeyOfKeysym(static_cast<std::uint32_t>(sym)), (x.xkey.state & ShiftMask) != 0,
-                          repeat));
+                          repeat, std::move(detail)));
 }
 
 bool X11Platform::IsRepeatRelease(const XKeyEvent& release)
