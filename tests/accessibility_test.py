@@ -343,6 +343,38 @@ class ErrorBoxOnTheBus(unittest.TestCase):
             program.stop()
 
 
+class SkelmiraOnWayland(unittest.TestCase):
+    """A Wayland client is not told where its window is: what a screen reader
+    is told are places within the window, which stands at 0,0 (on the screen
+    too, since nothing truer is known), as GTK tells them there."""
+
+    def test_extents_are_within_the_window(self):
+        socket = "skelmira-accessibility"
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + socket,
+                                   "--width=1024", "--height=768", "--idle-time=0", "--shell=kiosk-shell.so"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = None
+        try:
+            path = os.path.join(os.environ["XDG_RUNTIME_DIR"], socket)
+            self.assertTrue(pump(lambda: os.path.exists(path)), "weston did not start")
+            program = Program(SKELMIRA, "Skelmira", dict(os.environ, WAYLAND_DISPLAY=socket, SKELMIRA_BACKEND="wayland"))
+            app = application("Skelmira")
+            self.assertIsNotNone(app, "no application named Skelmira on the accessibility bus")
+            frame = app[0]
+            for role, name, rect in TREE:
+                if not rect:
+                    continue
+                accessible = [a for a in walk(frame) if a.getRoleName() == role and a.name == name][0]
+                for coordinates in (pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS):
+                    e = accessible.queryComponent().getExtents(coordinates)
+                    self.assertEqual((e.x, e.y, e.width, e.height), rect, "%s %r" % (role, name))
+        finally:
+            if program:
+                program.stop()
+            weston.terminate()
+            weston.wait(timeout=10)
+
+
 # A session bus that cannot start an accessibility bus (at-spi2-core missing).
 BARE_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -86,6 +86,7 @@ foreach(case IN ITEMS SkelmiraOnTheBus.test_tree_has_every_control_with_its_role
                       SkelmiraOnTheBus.test_a_screen_readers_key_listener_hears_every_key_first_and_keeps_its_own
                       SkelmiraOnTheBus.test_idle_program_sleeps_in_one_wait_while_a_client_watches
                       ErrorBoxOnTheBus.test_error_box_appears_as_an_alert_with_its_message
+                      SkelmiraOnWayland.test_extents_are_within_the_window
                       WithoutABus.test_program_starts_and_plots_without_the_bridge)
   string(REGEX REPLACE ".*\\.test_" "" name ${case})
   add_test(NAME accessibility.${name}

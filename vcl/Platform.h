@@ -100,6 +100,10 @@ public:
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
     virtual TRect WorkArea() = 0;
+    // False where a client is not told where its windows are (Wayland): the
+    // forms' places are then only what was asked for, and an assistive
+    // technology is told places within the window instead.
+    virtual bool KnowsWindowPlaces() const { return true; }
     // What the system's colours are now; a change comes as LookChanged.
     virtual const TPalette& Palette() const { return ClassicPalette; }
     // Shows the platform's own error box, modal over owner (or over the

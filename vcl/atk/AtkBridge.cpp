@@ -252,6 +252,8 @@ void TAtkBridge::BoundsChanged(TForm& form)
     AtkObject* window = Find(form);
     if (!window)
         return;
+    if (!application_.RequirePlatform().KnowsWindowPlaces())
+        return; // it stands at 0,0 wherever it is
     AtkRectangle r{form.Left(), form.Top(), form.Width(), form.Height()};
     g_signal_emit_by_name(window, "bounds-changed", &r);
 }

@@ -202,13 +202,17 @@ void sk_control_accessible_init(SkControlAccessible*) {}
 // --- Places on screen ------------------------------------------------------
 
 // control's rectangle in the coordinates ATK asks for.
+// Where the window system does not tell a client where its window is
+// (Wayland), the window stands at 0,0: on the screen too, as GTK says there,
+// since nothing truer is known.
 TRect ExtentsOf(TControl& control, AtkCoordType coordinates)
 {
     TRect r = control.FormRect();
     TForm* form = control.Form();
+    bool placed = form && form->Application().RequirePlatform().KnowsWindowPlaces();
     if (coordinates == ATK_XY_PARENT)
-        return control.BoundsRect();
-    if (coordinates == ATK_XY_SCREEN && form)
+        return control.Parent() || placed ? control.BoundsRect() : r;
+    if (coordinates == ATK_XY_SCREEN && placed)
         return r.Offset(form->Left(), form->Top());
     return r; // ATK_XY_WINDOW: in the form's client area
 }

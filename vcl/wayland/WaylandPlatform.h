@@ -42,6 +42,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return 96 * scale_; }
     TRect WorkArea() override { return workArea_; }
+    bool KnowsWindowPlaces() const override { return false; }
     bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override { return fonts_->TextWidth(font, text); }
     int LineHeight(const TFont& font) const override { return fonts_->LineHeight(font); }
