@@ -157,11 +157,12 @@ void TApplication::Dispatch(const TEvent& event)
     bool input = event.Type == TEvent::Kind::MouseDown || event.Type == TEvent::Kind::MouseUp
         || event.Type == TEvent::Kind::MouseMove || event.Type == TEvent::Kind::KeyDown
         || event.Type == TEvent::Kind::KeyUp || event.Type == TEvent::Kind::Close;
-    if (TForm* modal = ModalForm(); input && modal && modal != form)
-        return;
-    // A screen reader hears every key first, and keeps its own commands.
+    // A screen reader hears every key first, wherever it is typed, and keeps
+    // its own commands.
     bool key = event.Type == TEvent::Kind::KeyDown || event.Type == TEvent::Kind::KeyUp;
     if (key && accessibility_ && accessibility_->KeyConsumed(*form, event))
+        return;
+    if (TForm* modal = ModalForm(); input && modal && modal != form)
         return;
     form->HandleEvent(event);
 }
