@@ -1,6 +1,7 @@
 // Which face the X11 backend draws captions in, under private fontconfig
-// configurations: only DejaVu (with the system's aliases), and a picture
-// font beside one text face with no aliases at all.
+// configurations: only DejaVu (with the system's aliases), a picture font
+// beside one text face with no aliases at all, and a bitmap face of ASCII
+// alone (as a kiosk with only misc-fixed has).
 #include "FontChoice.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,45 @@ TEST_P(FontChoice, TakesAFaceMadeForText)
     }
     FcPattern* chosen = ChooseFace(config, pattern);
     EXPECT_EQ(Family(chosen), s.chosen);
+    if (chosen)
+        FcPatternDestroy(chosen);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    fs::remove_all(dir);
+}
+
+// A bitmap face, in BDF, with a glyph for each ASCII character and nothing more.
+void WriteAsciiBitmapFace(const fs::path& file)
+{
+    std::ofstream bdf(file);
+    bdf << "STARTFONT 2.1\nFONT -test-asciionly-medium-r-normal--11-80-100-100-c-60-iso10646-1\n"
+        << "SIZE 11 100 100\nFONTBOUNDINGBOX 6 11 0 -2\nSTARTPROPERTIES 5\nFAMILY_NAME \"AsciiOnly\"\n"
+        << "FONT_ASCENT 9\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+        << "CHARS 95\n";
+    for (int c = 0x20; c < 0x7F; ++c) {
+        bdf << "STARTCHAR U" << c << "\nENCODING " << c << "\nSWIDTH 545 0\nDWIDTH 6 0\nBBX 6 11 0 -2\nBITMAP\n";
+        for (int row = 0; row < 11; ++row)
+            bdf << "FC\n";
+        bdf << "ENDCHAR\n";
+    }
+    bdf << "ENDFONT\n";
+}
+
+TEST(FontChoiceOfBitmaps, TakesAFaceOfAsciiAloneWhenItIsAllThereIs)
+{
+    fs::path dir = fs::path(testing::TempDir()) / ("fonts-ascii-" + std::to_string(getpid()));
+    fs::create_directories(dir / "fonts");
+    WriteAsciiBitmapFace(dir / "fonts" / "asciionly.bdf");
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig><dir>" << (dir / "fonts").string()
+                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    FcConfig* config = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>((dir / "fonts.conf").c_str()), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config));
+    FcPattern* pattern = CaptionPattern("MS Sans Serif", 11, false);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcPattern* chosen = ChooseFace(config, pattern);
+    EXPECT_EQ(Family(chosen), "AsciiOnly");
     if (chosen)
         FcPatternDestroy(chosen);
     FcPatternDestroy(pattern);

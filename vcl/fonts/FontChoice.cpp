@@ -30,13 +30,17 @@ FcPattern* CaptionPattern(const char* family, int pixelSize, bool antialias)
 
 FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern)
 {
-    FcCharSet* ascii = FcCharSetCreate();
-    for (FcChar32 c = 0x20; c < 0x7F; ++c)
-        FcCharSetAddChar(ascii, c);
     // A face made for text has text's punctuation as well (dashes, curly
     // quotes, the ellipsis); a picture font that puts its pictures on the
     // ASCII code points, as URW's D050000L does, has nothing beyond them.
-    FcCharSet* text = FcCharSetCopy(ascii);
+    // Two sets made apart: FcCharSetCopy shares one set, and adding to the
+    // copy would add to ASCII's, so that a face of ASCII alone was refused.
+    FcCharSet* ascii = FcCharSetCreate();
+    FcCharSet* text = FcCharSetCreate();
+    for (FcChar32 c = 0x20; c < 0x7F; ++c) {
+        FcCharSetAddChar(ascii, c);
+        FcCharSetAddChar(text, c);
+    }
     for (FcChar32 c : {0x2013u, 0x2019u, 0x201Cu, 0x2026u})
         FcCharSetAddChar(text, c);
     FcResult result;
