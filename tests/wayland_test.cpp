@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -41,9 +42,9 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 
 // Runs argv with env added, in folder, with no display of X11's; its pid.
 // Its output is dropped, but for stream captured (1 or 2), which comes back
-// on the pipe *read.
+// on the pipe *read; with closedStderr it starts with descriptor 2 closed.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
-            int captured = 0, int* read = nullptr)
+            int captured = 0, int* read = nullptr, bool closedStderr = false)
 {
     int fds[2] = {-1, -1};
     if (captured && pipe(fds) != 0)
@@ -62,6 +63,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             dup2(fds[1], captured);
             close(fds[0]);
         }
+        if (closedStderr)
+            close(2);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -119,7 +122,8 @@ public:
     ~WestonSession() { Stop(); }
 
 protected:
-    void Start(int scale, const char* program = SKELMIRA_BINARY, const std::vector<std::string>& programEnv = {})
+    void Start(int scale, const char* program = SKELMIRA_BINARY, const std::vector<std::string>& programEnv = {},
+               bool closedStderr = false)
     {
         char folder[] = "/tmp/skelmira-wayland-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -140,7 +144,8 @@ protected:
             << "Weston did not start";
         std::vector<std::string> env = env_;
         env.insert(env.end(), programEnv.begin(), programEnv.end());
-        program_ = Spawn({program}, env, runtime_, 2, &programErr_);
+        program_ = closedStderr ? Spawn({program}, env, runtime_, 0, nullptr, true)
+                                : Spawn({program}, env, runtime_, 2, &programErr_);
         // The test goes on from the program's first picture, when the shell
         // has the window in its scene; a test that clicks waits until the
         // output shows it (WaitPlaced).
@@ -397,6 +402,17 @@ TEST_F(Weston, ASizeableFormTakesTheSizeTheShellOffers)
     ASSERT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }));
     program_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The compositor's connection would take descriptor 2, and fontconfig's
+// warning about its configuration would be written into the protocol stream.
+TEST_F(Weston, WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)
+{
+    std::string config = testing::TempDir() + "wayland-warning-fonts.conf";
+    std::ofstream(config) << "<fontconfig><include>/etc/fonts/fonts.conf</include><unknown-element/></fontconfig>\n";
+    Start(1, SKELMIRA_BINARY, {"FONTCONFIG_FILE=" + config}, true); // the program's first picture, or it fails
+    int status = 0;
+    EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program ended";
 }
 
 TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)

@@ -5,10 +5,12 @@
 #include "Modules.h"
 #include "Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,23 @@ std::unique_ptr<TPlatform> CreateX11Platform()
     return CreateBackend("skelmira-x11.so");
 }
 
+// A descriptor 0, 1 or 2 that whoever started us left closed (`skelmira
+// 2>&-`, as a launcher may) would be taken by the first file or connection
+// opened, and a library's warning on stderr written into it: into the
+// compositor's or the X server's protocol stream. Before any backend opens
+// anything, each is opened on /dev/null.
+void OpenStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                dup2(null, fd);
+                close(null);
+            }
+        }
+}
+
 bool Set(const char* name)
 {
     const char* value = std::getenv(name);
@@ -43,6 +62,7 @@ bool Set(const char* name)
 
 std::unique_ptr<TPlatform> CreatePlatform()
 {
+    OpenStandardDescriptors();
     const char* chosen = std::getenv("SKELMIRA_BACKEND");
     std::string backend = chosen ? chosen : "";
     if (backend == "wayland")

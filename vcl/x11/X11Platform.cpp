@@ -10,14 +10,12 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <tuple>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -49,20 +47,6 @@ int ReportProtocolError(Display* dpy, XErrorEvent* error)
                  program_invocation_short_name, error->error_code, what, error->request_code, error->minor_code,
                  request[0] ? " " : "", request, error->resourceid);
     return 0;
-}
-
-// A descriptor 0, 1 or 2 that whoever started us left closed would go to the
-// X connection, and a library's warning on stderr into the protocol stream.
-void OpenStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (null >= 0 && null != fd) {
-                dup2(null, fd);
-                close(null);
-            }
-        }
 }
 
 int ReadDpi(Display* dpy)
@@ -120,7 +104,6 @@ const X11Platform::HandlerTable X11Platform::handlers = [] {
 
 X11Platform::X11Platform()
 {
-    OpenStandardDescriptors();
     const char* name = XDisplayName(nullptr);
     std::snprintf(displayName, sizeof displayName, "%s", name ? name : "");
     display_ = XOpenDisplay(nullptr);
