@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -845,12 +846,57 @@ TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
     EXPECT_EQ(program.Wait(120s), 0) << Child::Read(program.err);
 }
 
-TEST(SkelmiraWithoutDisplay, ExitsOneWithAMessage)
+// No display to be had: one line on stderr, under the program's name, naming
+// every display it tried.
+TEST(SkelmiraWithoutDisplay, ExitsOneNamingWhatItTried)
 {
-    Child program = Child::Start({SKELMIRA_BINARY}, ":198", "nodisplay");
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::vector<std::string> named;
+    };
+    std::string runtime = testing::TempDir();
+    const Case cases[] = {
+        {"x11", {}, {"cannot open the X display \":198\""}},
+        {"both", {"SKELMIRA_BACKEND=", "WAYLAND_DISPLAY=skelmira-nowhere", "XDG_RUNTIME_DIR=" + runtime},
+         {"cannot connect to the Wayland compositor \"skelmira-nowhere\"", "cannot open the X display \":198\""}},
+    };
+    for (const Case& c : cases) {
+        Child program = Child::Start({SKELMIRA_BINARY}, ":198", std::string("nodisplay-") + c.name, false, c.env);
+        EXPECT_EQ(program.Wait(), 1) << c.name;
+        std::string err = Child::Read(program.err);
+        // Libraries may say their own piece first; the program's line is the last.
+        std::string line = err.substr(err.rfind("skelmira: ") == std::string::npos ? 0 : err.rfind("skelmira: "));
+        EXPECT_EQ(line.rfind("skelmira: ", 0), 0u) << c.name << ": " << err;
+        for (const std::string& n : c.named)
+            EXPECT_NE(line.find(n), std::string::npos) << c.name << ": " << err;
+    }
+}
+
+// A module of the other backend put in a backend's place (a package's files
+// mixed up) is refused by name, not taken for the one the program asked for.
+TEST(SkelmiraModules, AModuleInAnothersPlaceIsRefused)
+{
+    namespace fs = std::filesystem;
+    fs::path built = fs::path(SKELMIRA_BINARY).parent_path().parent_path();
+    fs::path wayland;
+    for (const auto& entry : fs::recursive_directory_iterator(built / "lib"))
+        if (entry.path().filename() == "skelmira-wayland.so")
+            wayland = entry.path();
+    ASSERT_FALSE(wayland.empty()) << "no skelmira-wayland.so under " << built / "lib";
+    fs::path tree = fs::path(testing::TempDir()) / ("mixed-up-" + std::to_string(getpid()));
+    fs::path modules = tree / fs::relative(wayland.parent_path(), built);
+    fs::create_directories(tree / "bin");
+    fs::create_directories(modules);
+    fs::copy_file(SKELMIRA_BINARY, tree / "bin" / "skelmira", fs::copy_options::overwrite_existing);
+    fs::copy_file(wayland, modules / "skelmira-x11.so", fs::copy_options::overwrite_existing);
+    Server server;
+    server.Start();
+    Child program = Child::Start({(tree / "bin" / "skelmira").string()}, server.display, "mixed-up");
     EXPECT_EQ(program.Wait(), 1);
     std::string err = Child::Read(program.err);
-    EXPECT_NE(err.find("cannot open the X display \":198\""), std::string::npos) << err;
+    EXPECT_NE(err.find("is the module skelmira-wayland.so, not skelmira-x11.so"), std::string::npos) << err;
+    fs::remove_all(tree);
 }
 
 // The demo program's form, shown and painted: a button that fails, one that says so.

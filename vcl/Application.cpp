@@ -29,10 +29,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (!platform_) {
-        platform_ = CreatePlatform();
-        platform_->Attach(queue_);
-    }
+    // The platform is opened when the first form needs a window: by then the
+    // program has named itself, and a failure to open it says whose it is.
 }
 
 void TApplication::SetTitle(const std::string& title)
@@ -53,7 +51,10 @@ void TApplication::Post(std::function<void()> call)
 
 TPlatform& TApplication::RequirePlatform()
 {
-    Initialize();
+    if (!platform_) {
+        platform_ = CreatePlatform();
+        platform_->Attach(queue_);
+    }
     return *platform_;
 }
 
@@ -130,7 +131,7 @@ void TApplication::StartAccessibility()
         accessibility_ = CreateAccessibility(*this);
     } catch (const std::exception& e) {
         // The program works as well without it; say why it is not there.
-        std::fprintf(stderr, "%s: no accessibility: %s\n", Title().empty() ? "error" : Title().c_str(), e.what());
+        std::fprintf(stderr, "%s: no accessibility: %s\n", identity_.AppId.c_str(), e.what());
     }
 }
 
@@ -213,7 +214,7 @@ void TApplication::ShowException(const std::exception& e)
             // No box can be shown: fall through to stderr.
         }
     }
-    std::fprintf(stderr, "%s: %s\n", Title().empty() ? "error" : Title().c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", identity_.AppId.c_str(), text.c_str());
 }
 
 std::string ErrorBoxText(const std::string& message)

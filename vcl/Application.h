@@ -19,9 +19,11 @@ public:
     explicit TApplication(std::unique_ptr<TPlatform> platform);
     ~TApplication() override;
 
-    // Opens the platform; throws Exception when there is no display.
+    // Nothing yet: the platform opens with the first window, once the
+    // program has its title (RequirePlatform).
     void Initialize();
     TPlatform* Platform() const { return platform_.get(); }
+    // The platform, opened the first time; throws Exception when there is no display.
     TPlatform& RequirePlatform();
 
     const std::string& Title() const { return identity_.Title; }

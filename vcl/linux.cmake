@@ -51,6 +51,8 @@ target_link_libraries(skelmira_wayland PRIVATE vcl_wayland)
 foreach(module IN ITEMS x11 wayland)
   set_target_properties(skelmira_${module} PROPERTIES PREFIX "" OUTPUT_NAME skelmira-${module}
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${module_dir})
+  # What the module says it is (SkelmiraModule), which the program checks.
+  target_compile_definitions(skelmira_${module} PRIVATE SKELMIRA_MODULE_FILE="skelmira-${module}.so")
   install(TARGETS skelmira_${module} LIBRARY DESTINATION ${module_dir})
 endforeach()
 # The choice between them, at start, and the loading of modules.
@@ -70,6 +72,7 @@ add_dependencies(vcl_linux skelmira_x11 skelmira_wayland)
 add_library(skelmira_atk MODULE atk/AtkBridge.cpp atk/AtkObjects.cpp atk/AtkToolkit.cpp atk/GLibWaitSource.cpp)
 target_include_directories(skelmira_atk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(skelmira_atk PRIVATE PkgConfig::ATK_BRIDGE)
+target_compile_definitions(skelmira_atk PRIVATE SKELMIRA_MODULE_FILE="skelmira-atk.so")
 set_target_properties(skelmira_atk PROPERTIES PREFIX "" OUTPUT_NAME skelmira-atk
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${module_dir}
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

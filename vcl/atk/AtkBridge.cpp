@@ -274,6 +274,9 @@ bool TAtkBridge::KeyConsumed(TForm&, const TEvent& key)
     return ReportKey(event);
 }
 
+// What this module is, which the program checks before it takes it for one.
+extern "C" __attribute__((visibility("default"))) const char SkelmiraModule[] = SKELMIRA_MODULE_FILE;
+
 extern "C" __attribute__((visibility("default"))) TAccessibility* SkelmiraStartAccessibility(TApplication& application)
 {
     auto bridge = std::make_unique<TAtkBridge>(application);

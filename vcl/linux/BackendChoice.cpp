@@ -74,15 +74,24 @@ std::unique_ptr<TPlatform> CreatePlatform()
     // wayland-0 in the runtime folder is the compositor's default socket.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     bool defaultSocket = runtime && *runtime && access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+    std::string waylandFailed;
     if (Set("WAYLAND_DISPLAY") || defaultSocket) {
         try {
             return CreateWaylandPlatform();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             if (!Set("DISPLAY"))
                 throw;
+            waylandFailed = e.what();
         }
     }
     if (!Set("DISPLAY"))
         throw Exception("no Wayland compositor (WAYLAND_DISPLAY) and no X display (DISPLAY)");
-    return CreateX11Platform();
+    try {
+        return CreateX11Platform();
+    } catch (const Exception& e) {
+        // Both were tried: the user needs to hear of both.
+        if (waylandFailed.empty())
+            throw;
+        throw Exception(waylandFailed + "; and " + e.what());
+    }
 }

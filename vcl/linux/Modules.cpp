@@ -16,5 +16,11 @@ void* OpenModule(const std::string& file)
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         throw Exception(dlerror());
+    // Another module put in this one's place (a package's files mixed up)
+    // would be taken for what it is not.
+    auto* is = static_cast<const char*>(dlsym(module, "SkelmiraModule"));
+    if (!is || file != is)
+        throw Exception(path + " is " + (is ? "the module " + std::string(is) : "no module of this program") +
+                        ", not " + file);
     return module;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
-// Opens file from the modules' folder; throws Exception when it cannot.
+// Opens file from the modules' folder; throws Exception when it cannot, or
+// when what is there says it is another module.
 // Never closed: what a module registers with the libraries it uses stays.
 void* OpenModule(const std::string& file);

@@ -94,8 +94,12 @@ std::unique_ptr<TPlatform> CreateWaylandPlatform()
 WaylandPlatform::WaylandPlatform()
 {
     display_ = wl_display_connect(nullptr);
-    if (!display_)
-        throw Exception("no Wayland compositor to connect to");
+    if (!display_) {
+        // Named as the X display is, so that a user can tell which was tried.
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        throw Exception(std::string("cannot connect to the Wayland compositor \"") + (name && *name ? name : "wayland-0") +
+                        "\"");
+    }
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &registryListener, this);
     wl_display_roundtrip(display_); // the globals
