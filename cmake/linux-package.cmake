@@ -20,5 +20,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Found by name through fontconfig at run time, so no library dependency says so.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Found by name through fontconfig at run time, so no library dependency says
+# so; and libdecor's drawing plugin, which libdecor loads at run time (without
+# it a window on a compositor that draws no frames has none: no title bar, no
+# moving, no closing), which Debian only recommends with libdecor.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")

@@ -30,6 +30,10 @@ extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-(x11|w
 for library in libx11-6 libxft2 libwayland-client0 libxkbcommon0 libdecor-0-0 libstdc\\+\\+6 libc6 libatk-bridge2.0-0 libatk1.0-0 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }
 done
+# libdecor's drawing plugin, loaded at run time: an alternative that a
+# --no-install-recommends installation still brings.
+grep -qF "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1" <<<"$depends" ||
+    { echo "$deb does not depend on a libdecor drawing plugin: $depends"; status=1; }
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"
 [ $status -eq 0 ] || exit $status
 # Debian's own checks: no error and no warning (informational tags are shown, not fatal).
