@@ -58,7 +58,12 @@ endforeach()
 # The choice between them, at start, and the loading of modules.
 add_library(vcl_linux OBJECT linux/BackendChoice.cpp linux/Modules.cpp linux/ModuleInterface.cpp)
 target_include_directories(vcl_linux PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/linux)
-target_compile_definitions(vcl_linux PRIVATE SKELMIRA_MODULE_DIR="${module_dir}")
+# Where the modules are, from the program's folder: this build's folder, and
+# an RPM system's (its packages keep 64-bit libraries in lib64).
+set(rpm_module_dir lib64/skelmira)
+target_compile_definitions(vcl_linux PRIVATE SKELMIRA_MODULE_DIRS="${module_dir}:${rpm_module_dir}")
+set(SKELMIRA_MODULE_DIR ${module_dir} PARENT_SCOPE)
+set(SKELMIRA_RPM_MODULE_DIR ${rpm_module_dir} PARENT_SCOPE)
 # The modules call back into the layer the program holds: the program exports
 # what they call, listed, and nothing else.
 target_link_libraries(vcl_linux PUBLIC vcl ${CMAKE_DL_LIBS})
