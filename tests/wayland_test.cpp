@@ -404,6 +404,32 @@ TEST_F(Weston, ASizeableFormTakesTheSizeTheShellOffers)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A mouse and keyboard that go and come back (a USB replug, a KVM switch):
+// the program takes the new ones, and clicks and keys work again. A click is
+// sent again until one lands: the program asks for its new pointer only once
+// it hears that one came, and a click before then goes nowhere.
+TEST_F(Weston, AMouseAndKeyboardUnpluggedAndPluggedBackWorkAgain)
+{
+    Start(1);
+    WaitPlaced();
+    Send("unplug");
+    Send("plug");
+    auto points = [&] {
+        Image shot = Screenshot();
+        return shot.width < 1024 ? -1 : PlotPointsIn([&](int x, int y) { return shot.At(left_ + 12 + x, top_ + 68 + y); });
+    };
+    bool clicked = false;
+    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+        Click(277, 56); // "1000 x Rand", which the press also focuses
+        clicked = WaitFor([&] { return points() > 0; }, 1s);
+    }
+    ASSERT_TRUE(clicked) << "no click reached the program after the replug";
+    int before = points();
+    Send("key 57 1"); // Space, on the focused "1000 x Rand"
+    Send("key 57 0");
+    EXPECT_TRUE(WaitFor([&] { return points() > before; })) << "no key reached the program after the replug";
+}
+
 // The compositor's connection would take descriptor 2, and fontconfig's
 // warning about its configuration would be written into the protocol stream.
 TEST_F(Weston, WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)

@@ -6,6 +6,8 @@
  *     key CODE 0|1      a key (evdev code) up or down
  *     close             asks the window with the keyboard focus to close, as a
  *                       window's close box would
+ *     unplug            the seat's mouse and keyboard go (a USB replug, a KVM)
+ *     plug              and come back
  * With SKELMIRA_TEST_EVENTS naming another FIFO, it writes there a line
  *     commit PID SECONDS NANOSECONDS
  * each time a client's surface takes a new picture, and
@@ -27,6 +29,8 @@
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *ec, const char *seat_name);
 void weston_seat_init_pointer(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
+void weston_seat_release_pointer(struct weston_seat *seat);
+void weston_seat_release_keyboard(struct weston_seat *seat);
 void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x, double y);
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
 		   enum wl_pointer_button_state state);
@@ -158,6 +162,12 @@ run(struct test_input *input, const char *line)
 			keyboard && keyboard->focus ? weston_surface_get_desktop_surface(keyboard->focus) : NULL;
 		if (window)
 			weston_desktop_surface_close(window);
+	} else if (strcmp(line, "unplug") == 0) {
+		weston_seat_release_pointer(&input->seat);
+		weston_seat_release_keyboard(&input->seat);
+	} else if (strcmp(line, "plug") == 0) {
+		weston_seat_init_pointer(&input->seat);
+		weston_seat_init_keyboard(&input->seat, NULL);
 	} else if (sscanf(line, "key %d %d", &code, &down) == 2) {
 		notify_key(&input->seat, &now, code,
 			   down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,

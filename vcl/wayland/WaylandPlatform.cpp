@@ -178,13 +178,31 @@ void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* i
     }
 }
 
+// Told at start and whenever a mouse or keyboard goes or comes (a USB
+// replug, a KVM switch, a Bluetooth reconnect): what went is released, and
+// what came is taken anew; an old object would hear nothing ever again.
 void WaylandPlatform::Capabilities(uint32_t capabilities)
 {
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+    bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER, keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (!pointer && pointer_) {
+        wl_pointer_release(pointer_);
+        pointer_ = nullptr;
+        pointerSurface_ = nullptr;
+    }
+    if (!keyboard && keyboard_) {
+        wl_keyboard_release(keyboard_);
+        keyboard_ = nullptr;
+        // Whatever was held is let go somewhere this client will not hear of.
+        if (TNativeWindow* window = WindowOf(keyboardSurface_))
+            Queue().Push(WindowEvent(TEvent::Kind::Deactivate, window));
+        keyboardSurface_ = nullptr;
+        keysDown_.assign(keysDown_.size(), false);
+    }
+    if (pointer && !pointer_) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &pointerListener, this);
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+    if (keyboard && !keyboard_) {
         keyboard_ = wl_seat_get_keyboard(seat_);
         wl_keyboard_add_listener(keyboard_, &keyboardListener, this);
     }
