@@ -665,21 +665,30 @@ TEST(FormWindow, CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack)
 TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
 {
     // The test form is 200 x 120, designed at (10, 20).
+    // With a frame, the frame is what must fit, and the title bar stay in view.
     struct Case {
         const char* name;
         TRect work;
         TPoint at;
+        TFrameExtents frame;
     };
+    const TFrameExtents frame{4, 10, 4, 4};
     const Case cases[] = {
-        {"fits", {0, 0, 1024, 768}, {10, 20}},
-        {"work area ends left of its right edge", {0, 0, 205, 768}, {5, 20}},
-        {"work area ends above its bottom edge", {0, 0, 1024, 130}, {10, 10}},
-        {"a panel above and left of it", {100, 50, 1024, 768}, {100, 50}},
-        {"larger than the work area: top-left in view", {0, 0, 150, 100}, {0, 0}},
+        {"fits", {0, 0, 1024, 768}, {10, 20}, {}},
+        {"work area ends left of its right edge", {0, 0, 205, 768}, {5, 20}, {}},
+        {"work area ends above its bottom edge", {0, 0, 1024, 130}, {10, 10}, {}},
+        {"a panel above and left of it", {100, 50, 1024, 768}, {100, 50}, {}},
+        {"larger than the work area: top-left in view", {0, 0, 150, 100}, {0, 0}, {}},
+        {"framed, fits", {0, 0, 1024, 768}, {10, 20}, frame},
+        {"framed, its frame's bottom below the work area", {0, 0, 1024, 140}, {10, 16}, frame},
+        {"framed, its frame's right beyond the work area", {0, 0, 210, 768}, {6, 20}, frame},
+        {"framed, larger than the work area: title bar in view", {0, 0, 150, 100}, {4, 10}, frame},
+        {"framed, its title bar above the screen", {0, 0, 1024, 768}, {10, 24}, {4, 24, 4, 4}},
     };
     for (const Case& c : cases) {
         auto app = MakeApplication();
         MemoryPlatform::Of(*app).Work = c.work;
+        MemoryPlatform::Of(*app).Frame = c.frame;
         TTestForm* form = CreateTestForm(*app);
         form->Show();
         EXPECT_EQ(form->Left(), c.at.X) << c.name;

@@ -693,6 +693,53 @@ TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)
     }
 }
 
+// Under a window manager the frame is what must fit: asked for before the
+// window is shown (_NET_REQUEST_FRAME_EXTENTS), its bottom edge ends on the
+// screen and its title bar stays on it.
+TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
+{
+    Server server;
+    server.Start("1366x768x24");
+    Display* dpy = server.dpy;
+    SetDpi(dpy, 144);
+    Child wm = Child::Start({"/usr/bin/icewm"}, server.display, "icewm");
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<long> features;
+        Property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTED", nullptr, &features);
+        return !features.empty();
+    })) << "icewm did not start";
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "framed");
+    // Inside the window manager's frame: found through its list of clients.
+    Window window = 0;
+    WaitFor([&] {
+        std::vector<long> clients;
+        Property(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST", nullptr, &clients);
+        for (long c : clients)
+            if (Property(dpy, static_cast<Window>(c), "_NET_WM_NAME") == "Skelmira")
+                window = static_cast<Window>(c);
+        return window != 0;
+    });
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    std::vector<long> extents;
+    ASSERT_TRUE(WaitFor([&] {
+        extents.clear();
+        Property(dpy, window, "_NET_FRAME_EXTENTS", nullptr, &extents);
+        return extents.size() == 4;
+    })) << "no frame extents";
+    long left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
+    EXPECT_GT(top, 0) << "a frame with a title bar";
+    int x = 0, y = 0;
+    Window child;
+    ASSERT_TRUE(WaitFor([&] {
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+        return y + 620 + bottom <= 768;
+    })) << "the frame's bottom edge at " << y + 620 + bottom;
+    EXPECT_GE(y - top, 0) << "the title bar off the screen";
+    EXPECT_GE(x - left, 0);
+    EXPECT_LE(x + 491 + right, 1366);
+    wm.Kill();
+}
+
 TEST_F(Skelmira, ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
 {
     XResizeWindow(server.dpy, window, 500, 600); // as a window manager that ignores the hints

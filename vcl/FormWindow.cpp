@@ -59,7 +59,9 @@ void TForm::VisibleChanged()
 
 void TForm::PlaceOnScreen()
 {
-    TRect work = application_.RequirePlatform().WorkArea();
+    TPlatform& platform = application_.RequirePlatform();
+    TRect work = platform.WorkArea();
+    TFrameExtents frame = platform.FrameExtents(Description());
     TForm* main = application_.MainForm();
     int left = Left(), top = Top();
     if (position_ != TFormPosition::Designed) {
@@ -68,9 +70,10 @@ void TForm::PlaceOnScreen()
         top = over.Top + (over.Height() - Height()) / 2;
     }
     // Where the window would not be whole on screen (a layout scaled up on a
-    // small screen), it moves just enough; its top-left corner stays in view.
-    left = std::max(std::min(left, work.Right - Width()), work.Left);
-    top = std::max(std::min(top, work.Bottom - Height()), work.Top);
+    // small screen), it moves just enough, frame and all; its title bar
+    // stays in view.
+    left = std::max(std::min(left, work.Right - frame.Right - Width()), work.Left + frame.Left);
+    top = std::max(std::min(top, work.Bottom - frame.Bottom - Height()), work.Top + frame.Top);
     SetBounds(left, top, Width(), Height());
 }
 

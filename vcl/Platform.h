@@ -100,6 +100,9 @@ public:
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
     virtual TRect WorkArea() = 0;
+    // The frame a window of this description will have around its client
+    // area, where the window system can tell before it is shown; none else.
+    virtual TFrameExtents FrameExtents(const TWindowDescription& /*description*/) { return {}; }
     // False where a client is not told where its windows are (Wayland): the
     // forms' places are then only what was asked for, and an assistive
     // technology is told places within the window instead.

@@ -35,6 +35,15 @@ enum TWindowAction : unsigned {
 };
 inline constexpr unsigned waAll = waMove | waResize | waMinimize | waMaximize | waClose;
 
+// How far a window manager's frame reaches beyond a window's client area.
+struct TFrameExtents {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool operator==(const TFrameExtents&) const = default;
+};
+
 struct TWindowDescription {
     std::string Caption;
     TRect Bounds; // the client area, on screen

@@ -57,6 +57,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return Ppi; }
     TRect WorkArea() override { return Work; }
+    TFrameExtents FrameExtents(const TWindowDescription&) override { return Frame; }
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
 
@@ -70,6 +71,7 @@ public:
     int Ppi = 96;
     int CharWidth = 6;
     TRect Work{0, 0, 1024, 768};
+    TFrameExtents Frame; // what a window manager would put around each window
     std::vector<MemoryWindow*> Windows; // alive, oldest first
 
 private:

@@ -10,12 +10,14 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -118,7 +120,8 @@ X11Platform::X11Platform()
     ppi_ = ReadDpi(display_);
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
                            "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_WORKAREA"};
+                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_WORKAREA", "_NET_SUPPORTED",
+                           "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"};
     static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
     XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
                  reinterpret_cast<Atom*>(&atoms_));
@@ -207,6 +210,70 @@ TRect X11Platform::WorkArea()
     }
     XFree(data);
     return work;
+}
+
+// Asked of the window manager before the window is shown, where it answers
+// (_NET_REQUEST_FRAME_EXTENTS): a window of the same kind, never mapped,
+// whose frame it describes on the window. Once for each kind of window.
+TFrameExtents X11Platform::FrameExtents(const TWindowDescription& description)
+{
+    auto kind = std::make_pair(description.Fixed, description.Role);
+    if (auto it = frames_.find(kind); it != frames_.end())
+        return it->second;
+    TFrameExtents extents;
+    if (Supported(atoms_.NetRequestFrameExtents)) {
+        X11Window probe(*this, description);
+        XSelectInput(display_, probe.Id(), PropertyChangeMask);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe.Id();
+        request.xclient.message_type = atoms_.NetRequestFrameExtents;
+        request.xclient.format = 32;
+        XSendEvent(display_, RootWindow(display_, screen_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XFlush(display_);
+        // A window manager that says it answers does at once; one that does
+        // not is waited for a fifth of a second, once.
+        XEvent told;
+        for (int waited = 0; waited < 200; waited += 10) {
+            if (XCheckTypedWindowEvent(display_, probe.Id(), PropertyNotify, &told) &&
+                told.xproperty.atom == atoms_.NetFrameExtents)
+                break;
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, 10);
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, probe.Id(), atoms_.NetFrameExtents, 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            if (type == XA_CARDINAL && format == 32 && count == 4) {
+                const long* v = reinterpret_cast<const long*>(data); // left, right, top, bottom
+                extents = {static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                           static_cast<int>(v[3])};
+            }
+            XFree(data);
+        }
+    }
+    frames_[kind] = extents;
+    return extents;
+}
+
+bool X11Platform::Supported(Atom feature) const
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, RootWindow(display_, screen_), atoms_.NetSupported, 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success && data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        found = type == XA_ATOM && format == 32 && std::find(atoms, atoms + count, feature) != atoms + count;
+        XFree(data);
+    }
+    return found;
 }
 
 int X11Platform::TextWidth(const TFont& font, std::string_view text) const

@@ -30,7 +30,8 @@ class X11Window;
 
 struct X11Atoms {
     Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
-        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon, NetWorkarea;
+        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon, NetWorkarea, NetSupported,
+        NetRequestFrameExtents, NetFrameExtents;
 };
 
 class X11Platform : public TPlatform {
@@ -42,6 +43,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
+    TFrameExtents FrameExtents(const TWindowDescription& description) override;
     bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
@@ -57,6 +59,8 @@ public:
     const std::vector<long>& IconProperty(const TIconSource& icon);
 
 private:
+    // Whether the window manager says it does feature (_NET_SUPPORTED).
+    bool Supported(Atom feature) const;
     // One function an X event type, for one of our windows; a type with none
     // is ignored on purpose. Each pushes what it makes of the event, if anything.
     using Handler = void (X11Platform::*)(XEvent&, X11Window&);
@@ -79,6 +83,8 @@ private:
     int screen_ = 0;
     int ppi_ = 96;
     X11Atoms atoms_{};
+    // The frame the window manager gives each kind of window (fixed or not, its role).
+    std::map<std::pair<bool, TWindowRole>, TFrameExtents> frames_;
     std::unique_ptr<X11Fonts> fonts_;
     TWindowRegistry<Window, X11Window> windows_;
     bool detectableRepeat_ = false; // XKB sends held keys as presses alone
