@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -658,6 +659,45 @@ TEST(SkelmiraWithOnlyDejaVu, CaptionsNeitherCollideNorSpillOutOfTheirButtons)
     // Nothing of "1000 x Rand" or "Clear" outside their buttons.
     for (int x : {8, 9, 10, 11, 88, 89, 90, 91, 236, 237, 238, 239, 316, 317, 318, 319})
         EXPECT_FALSE(inkIn(x, 48, 65)) << "ink beside a button at x = " << x;
+}
+
+// A machine with only a bitmap face of Latin-1 (misc-fixed, as a kiosk may
+// have): the program takes it, since it has every character the captions
+// use, and shows the captions in it.
+TEST(SkelmiraWithOnlyABitmapFace, StartsAndShowsItsCaptions)
+{
+    const std::string face = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz";
+    if (access(face.c_str(), F_OK) != 0)
+        GTEST_SKIP() << face << " is not installed (xfonts-base)";
+    std::string folder = testing::TempDir() + "bitmap-only-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    std::string link = folder + "/6x13-ISO8859-1.pcf.gz";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(face.c_str(), link.c_str()), 0);
+    std::string config = folder + ".conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>" << folder << "</dir><cachedir>" << folder
+                          << "-cache</cachedir></fontconfig>\n";
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "bitmap", false, {"FONTCONFIG_FILE=" + config});
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    // Ink in every caption's row: the heading, the notice, both buttons, the count.
+    Shot shot(dpy, window, 0, 0, 327, 413);
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                dark += (shot.At(x, y) & 0xC0C0C0) == 0;
+        return dark;
+    };
+    EXPECT_GT(ink(12, 6, 200, 22), 50) << "the heading";
+    EXPECT_GT(ink(12, 22, 150, 38), 30) << "the notice";
+    EXPECT_GT(ink(14, 50, 86, 64), 10) << "Clear";
+    EXPECT_GT(ink(242, 50, 314, 64), 10) << "1000 x Rand";
+    EXPECT_GT(ink(240, 374, 315, 391), 20) << "the count";
 }
 
 TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)
