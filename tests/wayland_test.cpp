@@ -430,6 +430,46 @@ TEST_F(Weston, AMouseAndKeyboardUnpluggedAndPluggedBackWorkAgain)
     EXPECT_TRUE(WaitFor([&] { return points() > before; })) << "no key reached the program after the replug";
 }
 
+// The output's scale changes while the program runs (a laptop docked to a
+// high-resolution screen; the desktop's display settings): the window is
+// laid out and drawn at the new scale, and clicks land where they are aimed.
+// The test seat changes it as a new output does: the old goes, a new comes,
+// as large in layout pixels, at the new scale.
+TEST_F(Weston, TheOutputsScaleChangesWhileItRunsAndClicksStillLand)
+{
+    Start(1);
+    WaitPlaced();
+    for (int s : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        Send("scale " + std::to_string(s));
+        scale_ = s;
+        ASSERT_TRUE(WaitFor([&] {
+            Image shot = Screenshot();
+            return shot.width >= 1024 * s && shot.At((left_ + 320) * s, (top_ + 390) * s) == 0xC0C0C0u;
+        })) << "the window is not on the output at scale " << s;
+        if (s == 2) {
+            // Drawn at that scale: the heading's strokes black through, where
+            // an enlarged picture of scale 1 would be grey at their edges.
+            EXPECT_TRUE(WaitFor([&] {
+                Image now = Screenshot();
+                int black = 0;
+                for (int y = (top_ + 8) * s; y < (top_ + 21) * s; ++y)
+                    for (int x = (left_ + 12) * s; x < (left_ + 200) * s; ++x)
+                        black += now.At(x, y) == 0;
+                return black > 100; // an enlarged picture of scale 1 has a handful
+
+            })) << "the picture is the old scale's, enlarged";
+        }
+        auto points = [&] {
+            Image now = Screenshot();
+            return PlotPointsIn([&](int x, int y) { return now.At((left_ + 12 + x) * s, (top_ + 68 + y) * s); });
+        };
+        int before = points();
+        Click(277, 56); // "1000 x Rand"
+        ASSERT_TRUE(WaitFor([&] { return points() > before; })) << "the click did not land on the button";
+    }
+}
+
 // The compositor's connection would take descriptor 2, and fontconfig's
 // warning about its configuration would be written into the protocol stream.
 TEST_F(Weston, WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)

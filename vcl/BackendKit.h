@@ -25,6 +25,11 @@ public:
                 return w;
         return nullptr;
     }
+    template <class Each> void ForEach(Each each) const
+    {
+        for (const auto& [h, w] : windows_)
+            each(w);
+    }
     // This backend's window behind a window of the seam (a dialog's owner).
     Window* Of(const TNativeWindow* window) const
     {

@@ -31,6 +31,9 @@ void weston_seat_init_pointer(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
 void weston_seat_release_pointer(struct weston_seat *seat);
 void weston_seat_release_keyboard(struct weston_seat *seat);
+void weston_output_disable(struct weston_output *output);
+int weston_output_enable(struct weston_output *output);
+void weston_output_set_scale(struct weston_output *output, int32_t scale);
 void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x, double y);
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
 		   enum wl_pointer_button_state state);
@@ -165,6 +168,21 @@ run(struct test_input *input, const char *line)
 	} else if (strcmp(line, "unplug") == 0) {
 		weston_seat_release_pointer(&input->seat);
 		weston_seat_release_keyboard(&input->seat);
+	} else if (sscanf(line, "scale %d", &code) == 1) {
+		struct weston_output *output, *next;
+		wl_list_for_each_safe(output, next, &input->seat.compositor->output_list, link) {
+			int old = output->scale;
+			weston_output_disable(output);
+			/* The same screen at another scale: as many layout pixels, each
+			 * of code x code device pixels. set_scale is meant for a new
+			 * output: as one. */
+			output->current_mode->width = output->current_mode->width / old * code;
+			output->current_mode->height = output->current_mode->height / old * code;
+			output->scale = 0;
+			weston_output_set_scale(output, code);
+			fprintf(stderr, "scale %d: %d\n", code, weston_output_enable(output));
+			break;
+		}
 	} else if (strcmp(line, "plug") == 0) {
 		weston_seat_init_pointer(&input->seat);
 		weston_seat_init_keyboard(&input->seat, NULL);

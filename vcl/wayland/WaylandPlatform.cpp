@@ -10,6 +10,7 @@
 #include <libdecor.h>
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ const wl_registry_listener registryListener = {
     [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
         Self(data).Global(registry, name, interface, version);
     },
-    [](void*, wl_registry*, uint32_t) {},
+    [](void* data, wl_registry*, uint32_t name) { Self(data).GlobalRemoved(name); },
 };
 
 const xdg_wm_base_listener wmBaseListener = {
@@ -43,7 +44,7 @@ const wl_output_listener outputListener = {
             Self(data).OutputMode(width, height);
     },
     [](void*, wl_output*) {},
-    [](void* data, wl_output*, int32_t factor) { Self(data).OutputScale(factor); },
+    [](void* data, wl_output* output, int32_t factor) { Self(data).OutputScale(output, factor); },
     [](void*, wl_output*, const char*) {},
     [](void*, wl_output*, const char*) {},
 };
@@ -139,8 +140,8 @@ WaylandPlatform::~WaylandPlatform()
         wl_keyboard_destroy(keyboard_);
     if (seat_)
         wl_seat_destroy(seat_);
-    if (output_)
-        wl_output_destroy(output_);
+    for (const Output& o : outputs_)
+        wl_output_destroy(o.output);
     if (decorations_)
         zxdg_decoration_manager_v1_destroy(decorations_);
     if (wmBase_)
@@ -172,10 +173,71 @@ void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* i
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
         wl_seat_add_listener(seat_, &seatListener, this);
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !output_) {
-        output_ = static_cast<wl_output*>(bind(&wl_output_interface, 2));
-        wl_output_add_listener(output_, &outputListener, this);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        outputs_.push_back({name, output, 1});
+        wl_output_add_listener(output, &outputListener, this);
     }
+}
+
+// A screen unplugged or reconfigured (its scale changed: a new output).
+void WaylandPlatform::GlobalRemoved(uint32_t name)
+{
+    auto it = std::find_if(outputs_.begin(), outputs_.end(), [name](const Output& o) { return o.name == name; });
+    if (it == outputs_.end())
+        return;
+    wl_output* gone = it->output;
+    std::erase_if(shownOn_, [gone](const auto& s) { return s.second == gone; });
+    wl_output_destroy(gone);
+    outputs_.erase(it);
+    FollowScale();
+}
+
+void WaylandPlatform::OutputScale(wl_output* output, int32_t factor)
+{
+    for (Output& o : outputs_)
+        if (o.output == output)
+            o.scale = factor > 0 ? factor : 1;
+    FollowScale();
+}
+
+void WaylandPlatform::SurfaceEntered(wl_surface* surface, wl_output* output)
+{
+    shownOn_.emplace_back(surface, output);
+    FollowScale();
+}
+
+void WaylandPlatform::SurfaceLeft(wl_surface* surface, wl_output* output)
+{
+    std::erase(shownOn_, std::make_pair(surface, output));
+    FollowScale();
+}
+
+void WaylandPlatform::SurfaceGone(wl_surface* surface)
+{
+    std::erase_if(shownOn_, [surface](const auto& s) { return s.first == surface; });
+}
+
+void WaylandPlatform::FollowScale()
+{
+    int scale = 0;
+    for (const Output& o : outputs_) {
+        bool shown = std::any_of(shownOn_.begin(), shownOn_.end(), [&](const auto& s) { return s.second == o.output; });
+        if (shown || shownOn_.empty())
+            scale = std::max(scale, o.scale);
+    }
+    if (scale <= 0 || scale == scale_)
+        return;
+    scale_ = scale;
+    // Each window is laid out again at the new resolution and given buffers
+    // of the new size, as the Windows backend does on WM_DPICHANGED.
+    windows_.ForEach([&](WaylandWindow* window) {
+        TEvent e = WindowEvent(TEvent::Kind::DpiChanged, window);
+        e.PixelsPerInch = PixelsPerInch();
+        e.X = window->Description().Bounds.Left;
+        e.Y = window->Description().Bounds.Top;
+        Queue().Push(std::move(e));
+    });
 }
 
 // Told at start and whenever a mouse or keyboard goes or comes (a USB
@@ -233,10 +295,12 @@ void WaylandPlatform::PointerLeave(wl_surface* surface)
 
 void WaylandPlatform::PointerMotion(wl_fixed_t x, wl_fixed_t y)
 {
-    pointerX_ = wl_fixed_to_int(x) * scale_;
-    pointerY_ = wl_fixed_to_int(y) * scale_;
+    // Kept as the compositor gave it: a change of scale moves no pointer,
+    // and the next press is at the new scale.
+    pointerX_ = wl_fixed_to_int(x);
+    pointerY_ = wl_fixed_to_int(y);
     if (TNativeWindow* window = WindowOf(pointerSurface_))
-        Queue().Push(MouseEvent(TEvent::Kind::MouseMove, window, pointerX_, pointerY_));
+        Queue().Push(MouseEvent(TEvent::Kind::MouseMove, window, pointerX_ * scale_, pointerY_ * scale_));
 }
 
 void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
@@ -245,7 +309,7 @@ void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
     if (!window || button != BTN_LEFT)
         return;
     Queue().Push(MouseEvent(state == WL_POINTER_BUTTON_STATE_PRESSED ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp,
-                            window, pointerX_, pointerY_));
+                            window, pointerX_ * scale_, pointerY_ * scale_));
 }
 
 void WaylandPlatform::Keymap(uint32_t format, int fd, uint32_t size)

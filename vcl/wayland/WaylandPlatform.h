@@ -74,8 +74,14 @@ public:
     void KeyboardLeave(wl_surface* surface);
     void Key(uint32_t time, uint32_t key, uint32_t state);
     void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
-    void OutputScale(int32_t factor) { scale_ = factor > 0 ? factor : 1; }
+    void GlobalRemoved(uint32_t name);
+    void OutputScale(wl_output* output, int32_t factor);
     void OutputMode(int32_t width, int32_t height) { workArea_ = {0, 0, width, height}; }
+    // A window's surface is now shown on output, or no longer.
+    void SurfaceEntered(wl_surface* surface, wl_output* output);
+    void SurfaceLeft(wl_surface* surface, wl_output* output);
+    // The window goes: it is on no output any more.
+    void SurfaceGone(wl_surface* surface);
 
 private:
     // The connection is gone: one line on stderr and the program ends.
@@ -84,6 +90,16 @@ private:
     TNativeWindow* WindowOf(wl_surface* surface) const;
     // Compiles the keymap the compositor sent, if it is not yet; false without one.
     bool KeymapReady();
+    // The scale of the outputs the windows are on (of any output while none
+    // is shown yet); when it changes, every window is laid out and drawn at
+    // the new one, as on a change of resolution.
+    void FollowScale();
+
+    struct Output {
+        uint32_t name;
+        wl_output* output;
+        int scale;
+    };
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -95,7 +111,8 @@ private:
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
-    wl_output* output_ = nullptr;
+    std::vector<Output> outputs_;
+    std::vector<std::pair<wl_surface*, wl_output*>> shownOn_; // which window is on which output
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keyState_ = nullptr;
@@ -103,7 +120,7 @@ private:
     std::vector<bool> keysDown_;
     wl_surface* pointerSurface_ = nullptr;
     wl_surface* keyboardSurface_ = nullptr;
-    int pointerX_ = 0, pointerY_ = 0;
+    int pointerX_ = 0, pointerY_ = 0; // in the surface's coordinates
     int scale_ = 1;
     TRect workArea_{0, 0, 1024, 768};
     std::unique_ptr<TFreeTypeFonts> fonts_;

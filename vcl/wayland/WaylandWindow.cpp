@@ -17,6 +17,12 @@ WaylandWindow& Self(void* data)
     return *static_cast<WaylandWindow*>(data);
 }
 
+// Which outputs the window is shown on, whose scale it is drawn at.
+const wl_surface_listener outputsListener = {
+    [](void* data, wl_surface* surface, wl_output* output) { Self(data).Platform().SurfaceEntered(surface, output); },
+    [](void* data, wl_surface* surface, wl_output* output) { Self(data).Platform().SurfaceLeft(surface, output); },
+};
+
 const xdg_surface_listener surfaceListener = {
     [](void* data, xdg_surface*, uint32_t serial) { Self(data).SurfaceConfigured(serial); },
 };
@@ -71,7 +77,7 @@ WaylandWindow::WaylandWindow(WaylandPlatform& platform, const TWindowDescription
     : TNativeWindow(description), platform_(platform)
 {
     surface_ = wl_compositor_create_surface(platform_.Compositor());
-    wl_surface_set_buffer_scale(surface_, platform_.Scale());
+    wl_surface_add_listener(surface_, &outputsListener, this);
     platform_.Windows().Add(surface_, this);
     Resize();
 }
@@ -81,6 +87,7 @@ WaylandWindow::~WaylandWindow()
     DropRole();
     DropBuffers();
     platform_.Windows().Remove(surface_);
+    platform_.SurfaceGone(surface_);
     wl_surface_destroy(surface_);
     platform_.Flush();
 }
@@ -238,6 +245,8 @@ void WaylandWindow::Resize()
 {
     width_ = Description().Bounds.Width();
     height_ = Description().Bounds.Height();
+    // At the scale the buffers are made for now (it changes with the output's).
+    wl_surface_set_buffer_scale(surface_, platform_.Scale());
     // The face until the layer paints it: a new size is shown at once, painted at the next turn.
     frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Description().Color);
     painter_.reset();

@@ -19,6 +19,7 @@ public:
     WaylandWindow(WaylandPlatform& platform, const TWindowDescription& description);
     ~WaylandWindow() override;
 
+    WaylandPlatform& Platform() const { return platform_; }
     void Show() override;
     void Hide() override;
     TPainter& BeginPaint() override;
