@@ -236,4 +236,47 @@ TEST(MainWindowInAWiderFace, CaptionsShrinkRatherThanCollide)
     Form1 = nullptr;
 }
 
+
+// How each caption is drawn: its place, and its width in the font it was drawn in.
+std::set<std::string> CaptionsOf(TForm1& form, MemoryPlatform& platform)
+{
+    form.Invalidate();
+    form.PaintIfDamaged();
+    std::set<std::string> runs;
+    for (const TTextRun& run : platform.WindowOf(form)->Texts)
+        runs.insert(run.Text + " at " + std::to_string(run.X) + "," + std::to_string(run.Y) + " width "
+                    + std::to_string(run.Width));
+    return runs;
+}
+
+// Moved to a screen of twice the resolution (a laptop docked to a high-dpi
+// screen), the window is drawn as one started there: the labels that size
+// themselves measure their room at the new scale too.
+TEST(MainWindowOnANewScreen, IsDrawnAsOneStartedThere)
+{
+    auto captionsAt = [](int startPpi, int livePpi) {
+        auto app = std::make_unique<TApplication>(CreatePlatform());
+        MemoryPlatform& platform = MemoryPlatform::Of(*app);
+        platform.Ppi = startPpi;
+        app->CreateForm(Form1);
+        TForm1* form = Form1;
+        if (livePpi != startPpi) {
+            TEvent moved = MakeEvent(TEvent::Kind::DpiChanged, form);
+            moved.PixelsPerInch = livePpi;
+            moved.X = form->Left();
+            moved.Y = form->Top();
+            platform.Send(*form, moved);
+        }
+        app->Run();
+        auto runs = CaptionsOf(*form, platform);
+        app.reset();
+        Form1 = nullptr;
+        return runs;
+    };
+    for (auto [from, to] : {std::pair{96, 192}, std::pair{192, 96}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to << " pixels an inch");
+        EXPECT_EQ(captionsAt(from, to), captionsAt(to, to));
+    }
+}
+
 } // namespace

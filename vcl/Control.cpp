@@ -223,13 +223,37 @@ bool TControl::Focused()
     return form && form->ActiveControl() == this;
 }
 
+int TControl::Scaled(int v, int num, int den)
+{
+    return static_cast<int>(std::llround(static_cast<double>(v) * num / den));
+}
+
+void TControl::Scale(int num, int den)
+{
+    SetBounds(Scaled(left_, num, den), Scaled(top_, num, den), Scaled(width_, num, den), Scaled(height_, num, den));
+    font_.Height = Scaled(font_.Height, num, den);
+}
+
 void TControl::ScaleBy(int num, int den)
 {
-    auto scale = [&](int v) { return static_cast<int>(std::llround(static_cast<double>(v) * num / den)); };
-    SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
-    font_.Height = scale(font_.Height);
+    // Two passes: a control that measures itself against its neighbours
+    // must find them scaled already.
+    ScaleTree(num, den);
+    RescaledTree();
+}
+
+void TControl::ScaleTree(int num, int den)
+{
+    Scale(num, den);
     for (TControl* child : controls_)
-        child->ScaleBy(num, den);
+        child->ScaleTree(num, den);
+}
+
+void TControl::RescaledTree()
+{
+    Rescaled();
+    for (TControl* child : controls_)
+        child->RescaledTree();
 }
 
 void TControl::Click()

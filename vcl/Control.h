@@ -104,12 +104,21 @@ public:
     void SetLoading(bool v) { loading_ = v; }
     // Runs once the layout description has set every property.
     virtual void Loaded() { loading_ = false; }
-    // Scales position, size and font by num / den (layouts made at another resolution).
-    virtual void ScaleBy(int num, int den);
+    // Scales position, size and font by num / den, this control's and its
+    // children's (layouts made at another resolution, a window moved to a
+    // screen of another); then each fits itself to the new sizes.
+    void ScaleBy(int num, int den);
     // Runs OnClick with this control as the sender.
     virtual void Click();
 
 protected:
+    // v scaled by num / den, rounded as every place and size is.
+    static int Scaled(int v, int num, int den);
+    // Scales this control's own places, size and font.
+    virtual void Scale(int num, int den);
+    // The whole tree is scaled: a control that sizes itself by its
+    // neighbours measures again.
+    virtual void Rescaled() {}
     virtual void Paint(TPainter&) {}
     virtual void CaptionChanged() { Invalidate(); }
     virtual void VisibleChanged() {}
@@ -128,6 +137,8 @@ protected:
 
 private:
     void LeaveParent();
+    void ScaleTree(int num, int den);
+    void RescaledTree();
     // Disabled or hidden: no gesture goes on, and focus moves on if it must.
     void InputLost();
 

@@ -27,10 +27,10 @@ void TImage::SetBounds(int left, int top, int width, int height)
     }
 }
 
-void TImage::ScaleBy(int num, int den)
+void TImage::Scale(int num, int den)
 {
     scaling_ = true;
-    TControl::ScaleBy(num, den);
+    TControl::Scale(num, den);
     scaling_ = false;
 }
 

@@ -14,14 +14,14 @@ public:
     // The canvas of the picture's bitmap. With no picture, first makes a white
     // bitmap of the image's designed size and keeps it as the picture.
     TCanvas* Canvas();
-    // The scaled layout shows the same bitmap larger: its size stays as designed.
-    void ScaleBy(int num, int den) override;
     void SetBounds(int left, int top, int width, int height) override;
     // A picture has no caption: its hint says what it shows.
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Image; }
     std::string AccessibleName() const override { return Hint(); }
 
 protected:
+    // The scaled layout shows the same bitmap larger: its size stays as designed.
+    void Scale(int num, int den) override;
     void Paint(TPainter& painter) override;
     // The bitmap fills the image; without one the parent shows through.
     bool Opaque() const override { return picture_.Bitmap() != nullptr; }

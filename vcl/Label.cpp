@@ -38,6 +38,16 @@ void TLabel::Loaded()
     AdjustSize();
 }
 
+void TLabel::Scale(int num, int den)
+{
+    TControl::Scale(num, den);
+    if (!designed_)
+        return;
+    // As the layout's places are scaled: the corner, then the size.
+    int left = Scaled(designed_->Left, num, den), top = Scaled(designed_->Top, num, den);
+    designed_ = TRect{left, top, left + Scaled(designed_->Width(), num, den), top + Scaled(designed_->Height(), num, den)};
+}
+
 void TLabel::CaptionChanged()
 {
     AdjustSize();

@@ -17,6 +17,9 @@ public:
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Label; }
 
 protected:
+    // Its designed rectangle, by which it measures its room, is scaled too.
+    void Scale(int num, int den) override;
+    void Rescaled() override { AdjustSize(); }
     void Paint(TPainter& painter) override;
     void CaptionChanged() override;
 
