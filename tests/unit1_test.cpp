@@ -207,35 +207,46 @@ TEST_F(MainWindow, CountNeverTurnsNegative)
 
 namespace {
 
-// In a face a third wider than the one the layout was made for, no caption
-// runs into its neighbour or out of its button.
-TEST(MainWindowInAWiderFace, CaptionsShrinkRatherThanCollide)
+// In a face a third wider than the one the layout was made for, or in a face
+// of one size that cannot be made smaller (a bitmap face), no caption is seen
+// to run into its neighbour or out of its button: it shrinks, or is cut.
+TEST(MainWindowInAnotherFace, CaptionsShrinkOrAreCutRatherThanCollide)
 {
-    auto app = std::make_unique<TApplication>(CreatePlatform());
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
-    platform.CharWidth = 8;
-    app->CreateForm(Form1);
-    TForm1* form = Form1;
-    platform.Click(*form->Button2);
-    app->Run();
-    std::map<std::string, TTextRun> runs;
-    form->Invalidate();
-    form->PaintIfDamaged();
-    for (const TTextRun& run : platform.WindowOf(*form)->Texts)
-        runs[run.Text] = run;
-    auto ends = [&](const char* text) { return runs.at(text).X + runs.at(text).Width; };
-    auto starts = [&](const char* text) { return runs.at(text).X; };
-    EXPECT_LT(ends("Random Number Generator Distribution"), starts("[Plot of r(n), r(n+1)]"));
-    EXPECT_LT(ends("[300 x 300 Grid]"), starts("Rand Count : 1000"));
-    EXPECT_LE(ends("Rand Count : 1000"), 312);
-    EXPECT_GE(starts("1000 x Rand"), 240 + 4); // inside the focus mark
-    EXPECT_LE(ends("1000 x Rand"), 315 - 4);
-    EXPECT_GE(starts("Clear"), 12 + 4);
-    EXPECT_LE(ends("Clear"), 87 - 4);
-    app.reset();
-    Form1 = nullptr;
+    struct Case {
+        const char* face;
+        int charWidth;
+        bool oneSize;
+    };
+    const Case cases[] = {{"a third wider", 8, false}, {"of one size", 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        auto app = std::make_unique<TApplication>(CreatePlatform());
+        MemoryPlatform& platform = MemoryPlatform::Of(*app);
+        platform.CharWidth = c.charWidth;
+        platform.OneSizeFace = c.oneSize;
+        app->CreateForm(Form1);
+        TForm1* form = Form1;
+        platform.Click(*form->Button2);
+        app->Run();
+        std::map<std::string, TRect> shown;
+        form->Invalidate();
+        form->PaintIfDamaged();
+        for (const TTextRun& run : platform.WindowOf(*form)->Texts)
+            shown[run.Text] = run.Shown;
+        auto ends = [&](const char* text) { return shown.at(text).Right; };
+        auto starts = [&](const char* text) { return shown.at(text).Left; };
+        EXPECT_LT(ends("Random Number Generator Distribution"), starts("[Plot of r(n), r(n+1)]"));
+        EXPECT_EQ(starts("Random Number Generator Distribution"), 12);
+        EXPECT_LT(ends("[300 x 300 Grid]"), starts("Rand Count : 1000"));
+        EXPECT_LE(ends("Rand Count : 1000"), 312);
+        EXPECT_GE(starts("1000 x Rand"), 240 + 4); // inside the focus mark
+        EXPECT_LE(ends("1000 x Rand"), 315 - 4);
+        EXPECT_GE(starts("Clear"), 12 + 4);
+        EXPECT_LE(ends("Clear"), 87 - 4);
+        app.reset();
+        Form1 = nullptr;
+    }
 }
-
 
 // How each caption is drawn: its place, and its width in the font it was drawn in.
 std::set<std::string> CaptionsOf(TForm1& form, MemoryPlatform& platform)

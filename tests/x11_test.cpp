@@ -698,6 +698,8 @@ TEST(SkelmiraWithOnlyABitmapFace, StartsAndShowsItsCaptions)
     EXPECT_GT(ink(14, 50, 86, 64), 10) << "Clear";
     EXPECT_GT(ink(242, 50, 314, 64), 10) << "1000 x Rand";
     EXPECT_GT(ink(240, 374, 315, 391), 20) << "the count";
+    // A face of one size cannot shrink: the heading is cut before the label beside it.
+    EXPECT_EQ(ink(209, 6, 216, 22), 0) << "the heading runs into the label beside it";
 }
 
 TEST(SkelmiraOnASmallScreen, MovesUpJustEnoughToBeWhole)

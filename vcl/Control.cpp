@@ -198,10 +198,15 @@ void TControl::PaintTree(TPainter& painter, const TRect& damage)
         if (!child->visible_)
             continue;
         TRect r = child->BoundsRect().Offset(saved.X, saved.Y);
-        if (r.Intersect(damage).IsEmpty())
+        TRect inside = r.Intersect(damage);
+        if (inside.IsEmpty())
             continue;
+        // A control draws within its bounds: a caption too long for its
+        // room is cut there, not drawn over its neighbour.
         painter.SetOrigin({r.Left, r.Top});
-        child->PaintTree(painter, damage);
+        painter.SetClip(inside);
+        child->PaintTree(painter, inside);
+        painter.SetClip(damage);
     }
     painter.SetOrigin(saved);
 }

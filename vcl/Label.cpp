@@ -60,7 +60,9 @@ void TLabel::AdjustSize()
     if (!autoSize_ || Loading() || !metrics)
         return;
     TFont font = FittedFont(*metrics);
-    int width = metrics->TextWidth(font, Caption());
+    // A face that cannot be made smaller (a bitmap face of one size) is cut
+    // at the neighbour rather than drawn over it.
+    int width = std::clamp(metrics->TextWidth(font, Caption()), 0, std::max(0, Room()));
     int height = metrics->LineHeight(font);
     SetBounds(Left() + AlignOffset(alignment_, Width() - width), Top(), width, height);
 }
@@ -105,5 +107,6 @@ void TLabel::Paint(TPainter& painter)
     // Transparent: the parent's face shows around the text.
     TFont font = FittedFont(painter.Metrics());
     int width = painter.Metrics().TextWidth(font, Caption());
-    painter.Text(AlignOffset(alignment_, Width() - width), 0, Caption(), font);
+    // Too long for its room, it is cut at its end, whichever way it is justified.
+    painter.Text(AlignOffset(alignment_, std::max(0, Width() - width)), 0, Caption(), font);
 }

@@ -14,8 +14,9 @@ protected:
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         int width = Metrics().TextWidth(font, text);
-        if (!Clip().Intersect({x, y, x + width, y + Metrics().LineHeight(font)}).IsEmpty())
-            window_.Texts.push_back({x, y, std::string(text), width});
+        TRect shown = Clip().Intersect({x, y, x + width, y + Metrics().LineHeight(font)});
+        if (!shown.IsEmpty())
+            window_.Texts.push_back({x, y, std::string(text), width, shown});
     }
 
 private:
@@ -69,7 +70,7 @@ bool MemoryBackend::Wait(int)
 
 int MemoryBackend::TextWidth(const TFont& font, std::string_view text) const
 {
-    return static_cast<int>(text.size()) * CharWidth * font.PixelSize() / 11;
+    return static_cast<int>(text.size()) * CharWidth * (OneSizeFace ? 11 : font.PixelSize()) / 11;
 }
 
 int MemoryBackend::LineHeight(const TFont&) const

@@ -20,6 +20,7 @@ struct TTextRun {
     int Y;
     std::string Text;
     int Width; // as measured in the font it was drawn in
+    TRect Shown; // the part of its line box the clip let through
 };
 
 class MemoryBackend;
@@ -70,6 +71,8 @@ public:
 
     int Ppi = 96;
     int CharWidth = 6;
+    // A face of one size (a bitmap face): its text is as wide whatever size is asked for.
+    bool OneSizeFace = false;
     TRect Work{0, 0, 1024, 768};
     TFrameExtents Frame; // what a window manager would put around each window
     std::vector<MemoryWindow*> Windows; // alive, oldest first
