@@ -103,11 +103,12 @@ int main(int argc, char** argv)
     std::string module = argv[1];
     int rounds = std::atoi(argv[2]);
     Program a{argv[3], argv[4], {}, {}, {}}, b{argv[5], argv[6], {}, {}, {}};
-    char folder[] = "/tmp/wayland-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/wayland-bench-XXXXXX";
+    if (!mkdtemp(folder.data()))
         return 1;
     std::string runtime = folder, input = runtime + "/input", events = runtime + "/events";
-    chmod(folder, 0700);
+    chmod(folder.c_str(), 0700);
     mkfifo(input.c_str(), 0600);
     mkfifo(events.c_str(), 0600);
     int seat = open(input.c_str(), O_RDWR | O_CLOEXEC);

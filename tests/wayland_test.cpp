@@ -125,10 +125,11 @@ protected:
     void Start(int scale, const char* program = SKELMIRA_BINARY, const std::vector<std::string>& programEnv = {},
                bool closedStderr = false)
     {
-        char folder[] = "/tmp/skelmira-wayland-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        // In the temporary folder the tests are given (./test gives one in the build tree).
+        std::string folder = testing::TempDir() + "skelmira-wayland-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr) << folder;
         runtime_ = folder;
-        chmod(folder, 0700);
+        chmod(folder.c_str(), 0700);
         std::string fifo = runtime_ + "/input", news = runtime_ + "/events";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         ASSERT_EQ(mkfifo(news.c_str(), 0600), 0);
