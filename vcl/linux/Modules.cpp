@@ -22,9 +22,10 @@ void* OpenModule(const std::string& file)
     for (std::size_t at = 0; at <= folders.size();) {
         std::size_t end = std::min(folders.find(':', at), folders.size());
         std::string candidate = bin + "/../" + folders.substr(at, end - at) + "/" + file;
-        if (path.empty() || access(candidate.c_str(), F_OK) == 0)
+        bool here = access(candidate.c_str(), F_OK) == 0;
+        if (path.empty() || here)
             path = candidate;
-        if (access(candidate.c_str(), F_OK) == 0)
+        if (here)
             break;
         at = end + 1;
     }
