@@ -8,6 +8,8 @@
  *                       window's close box would
  *     unplug            the seat's mouse and keyboard go (a USB replug, a KVM)
  *     plug              and come back
+ *     scale N           the output's scale becomes N, the same screen shown
+ *                       anew (clients see its output go and a new one come)
  * With SKELMIRA_TEST_EVENTS naming another FIFO, it writes there a line
  *     commit PID SECONDS NANOSECONDS
  * each time a client's surface takes a new picture, and
@@ -180,7 +182,8 @@ run(struct test_input *input, const char *line)
 			output->current_mode->height = output->current_mode->height / old * code;
 			output->scale = 0;
 			weston_output_set_scale(output, code);
-			fprintf(stderr, "scale %d: %d\n", code, weston_output_enable(output));
+			if (weston_output_enable(output) < 0)
+				fprintf(stderr, "test seat: the output did not come back at scale %d\n", code);
 			break;
 		}
 	} else if (strcmp(line, "plug") == 0) {
