@@ -627,13 +627,21 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
 INSTANTIATE_TEST_SUITE_P(X11, Depths, testing::Values(8, 15, 16, 24, 30),
                          [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
 
+// A fontconfig file of the test's own, named name: the fonts of folder alone,
+// with the system's rules (its aliases) where asked; its path.
+std::string FontsOnlyFrom(const std::string& name, const std::string& folder, bool systemRules)
+{
+    std::string config = testing::TempDir() + name + ".conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>" << folder << "</dir>"
+                          << (systemRules ? "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>" : "")
+                          << "<cachedir>" << testing::TempDir() << name << "-cache</cachedir></fontconfig>\n";
+    return config;
+}
+
 TEST(SkelmiraWithOnlyDejaVu, CaptionsNeitherCollideNorSpillOutOfTheirButtons)
 {
     // DejaVu Sans is wider than the Arial the layout was made for.
-    std::string config = testing::TempDir() + "dejavu-only.conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                             "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
-                             "<cachedir>" << testing::TempDir() << "dejavu-only-cache</cachedir></fontconfig>\n";
+    std::string config = FontsOnlyFrom("dejavu-only", "/usr/share/fonts/truetype/dejavu", true);
     Server server;
     server.Start();
     Display* dpy = server.dpy;
@@ -669,14 +677,12 @@ TEST(SkelmiraWithOnlyABitmapFace, StartsAndShowsItsCaptions)
     const std::string face = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz";
     if (access(face.c_str(), F_OK) != 0)
         GTEST_SKIP() << face << " is not installed (xfonts-base)";
-    std::string folder = testing::TempDir() + "bitmap-only-" + std::to_string(getpid());
+    std::string name = "bitmap-only-" + std::to_string(getpid()), folder = testing::TempDir() + name;
     mkdir(folder.c_str(), 0700);
     std::string link = folder + "/6x13-ISO8859-1.pcf.gz";
     unlink(link.c_str());
     ASSERT_EQ(symlink(face.c_str(), link.c_str()), 0);
-    std::string config = folder + ".conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>" << folder << "</dir><cachedir>" << folder
-                          << "-cache</cachedir></fontconfig>\n";
+    std::string config = FontsOnlyFrom(name, folder, false);
     Server server;
     server.Start();
     Display* dpy = server.dpy;

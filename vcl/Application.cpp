@@ -190,12 +190,16 @@ TModalResult TApplication::RunModal(TForm& form)
     modalForms_.push_back(&form);
     struct Pop {
         std::vector<TForm*>& stack;
-        ~Pop() { stack.pop_back(); }
-    } pop{modalForms_};
+        TForm* form;
+        ~Pop() { std::erase(stack, form); }
+    } pop{modalForms_, &form};
     form.ModalResult = TModalResult::Waiting;
     form.Show();
     while (form.ModalResult == TModalResult::Waiting && !terminated_ && HandleMessage()) {
     }
+    // It is modal no more as it hides: whoever hears it go finds the form
+    // under it in charge again.
+    std::erase(modalForms_, &form);
     form.Hide();
     return form.ModalResult;
 }

@@ -55,6 +55,8 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
     TForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
+    // The form that has the user's attention: the modal one, else the main one.
+    TForm* ActiveForm() const { return ModalForm() ? ModalForm() : MainForm(); }
     // Whether a click of the user's would reach control now: it takes input,
     // and no modal form but its own is showing. What an assistive
     // technology's press goes by.

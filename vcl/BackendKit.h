@@ -5,6 +5,8 @@
 #include "Platform.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,15 @@ inline TEvent MouseEvent(TEvent::Kind kind, TNativeWindow* window, int x, int y)
     e.X = x;
     e.Y = y;
     return e;
+}
+
+// A key's string as GTK gives it to key listeners (a screen reader's): the
+// character it types where that is a visible one, else the keysym's name
+// ("space", "KP_Enter").
+inline std::string KeyString(std::string_view typed, std::string_view keysymName)
+{
+    bool visible = !typed.empty() && static_cast<unsigned char>(typed[0]) > 0x20 && typed[0] != 0x7f;
+    return std::string(visible ? typed : keysymName);
 }
 
 inline TEvent KeyEvent(bool pressed, TNativeWindow* window, TKey key, bool shift, bool repeat,

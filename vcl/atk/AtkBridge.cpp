@@ -86,7 +86,7 @@ void TAtkBridge::Announce()
     // As a screen reader learns of a new window and of where the focus is.
     for (TForm* form : toplevels_)
         g_signal_emit_by_name(Wrap(*form), "create");
-    if (TForm* active = ActiveForm(); active && active->Showing()) {
+    if (TForm* active = application_.ActiveForm(); active && active->Showing()) {
         g_signal_emit_by_name(Wrap(*active), "activate");
         if (TControl* focused = active->ActiveControl())
             FocusChanged(*active, nullptr, focused);
@@ -108,13 +108,6 @@ AtkObject* TAtkBridge::Wrap(TControl& control)
     return object;
 }
 
-TForm* TAtkBridge::ActiveForm() const
-{
-    if (TForm* modal = application_.ModalForm())
-        return modal;
-    return application_.MainForm();
-}
-
 void TAtkBridge::FormShown(TForm& form)
 {
     if (std::find(toplevels_.begin(), toplevels_.end(), &form) != toplevels_.end())
@@ -125,7 +118,7 @@ void TAtkBridge::FormShown(TForm& form)
     atk_object_notify_state_change(window, ATK_STATE_VISIBLE, TRUE);
     atk_object_notify_state_change(window, ATK_STATE_SHOWING, TRUE);
     g_signal_emit_by_name(window, "create");
-    if (ActiveForm() == &form) {
+    if (application_.ActiveForm() == &form) {
         for (TForm* other : toplevels_)
             if (other != &form)
                 g_signal_emit_by_name(Wrap(*other), "deactivate");
@@ -147,12 +140,8 @@ void TAtkBridge::FormHidden(TForm& form)
     atk_object_notify_state_change(window, ATK_STATE_SHOWING, FALSE);
     atk_object_notify_state_change(window, ATK_STATE_VISIBLE, FALSE);
     g_signal_emit_by_name(root_, "children-changed::remove", index, window);
-    // The form under it has the user's attention again: a modal box closed
-    // (and is the modal form still, while it hides).
-    TForm* active = ActiveForm();
-    if (active == &form)
-        active = application_.MainForm();
-    if (active && active != &form && active->Showing()) {
+    // The form under it has the user's attention again: a modal box closed.
+    if (TForm* active = application_.ActiveForm(); active && active != &form && active->Showing()) {
         g_signal_emit_by_name(Wrap(*active), "activate");
         if (TControl* focused = active->ActiveControl())
             FocusChanged(*active, nullptr, focused);

@@ -39,8 +39,6 @@ public:
     const std::vector<TForm*>& Toplevels() const { return toplevels_; }
     // control's accessible object, made on first use; the bridge holds it.
     AtkObject* Wrap(TControl& control);
-    // The form that has the user's attention: the modal one, else the main one.
-    TForm* ActiveForm() const;
     // A client is reading the application's windows: the first time, the
     // windows and the focus are announced (from the loop, once it has its
     // answer). The windows came before the bridge, and a client that has

@@ -173,7 +173,7 @@ AtkStateSet* ControlStates(AtkObject* object)
     if (showing)
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     if (control == form) {
-        if (showing && form == Data(object)->bridge->ActiveForm())
+        if (showing && form == form->Application().ActiveForm())
             atk_state_set_add_state(states, ATK_STATE_ACTIVE);
         if (form->Application().ModalForm() == form)
             atk_state_set_add_state(states, ATK_STATE_MODAL);

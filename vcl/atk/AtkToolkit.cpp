@@ -8,28 +8,27 @@ namespace {
 
 AtkObject* root = nullptr;
 
-struct Listener {
-    guint Signal;
-    gulong Hook;
-};
-// Never destroyed: the application, which takes the bridge down, may itself
-// be destroyed at exit after this module's statics would have been.
-std::map<guint, Listener>& Listeners()
+// Listeners by their ids. Never destroyed: the application, which takes the
+// bridge down, may itself be destroyed at exit after this module's statics
+// would have been.
+template <class Listener> std::map<guint, Listener>& Registered()
 {
     static auto* listeners = new std::map<guint, Listener>;
     return *listeners;
 }
-guint lastListener = 0;
+guint lastListener = 0; // one count for both kinds
+
+struct Listener {
+    guint Signal;
+    gulong Hook;
+};
+auto& Listeners = Registered<Listener>;
 
 struct KeyListener {
     AtkKeySnoopFunc Function;
     gpointer Data;
 };
-std::map<guint, KeyListener>& KeyListeners()
-{
-    static auto* listeners = new std::map<guint, KeyListener>;
-    return *listeners;
-}
+auto& KeyListeners = Registered<KeyListener>;
 
 AtkObject* Root()
 {

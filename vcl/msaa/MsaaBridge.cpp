@@ -105,11 +105,7 @@ void TMsaaBridge::FormHidden(TForm& form)
     if (form.AccessibleRole() == TAccessibleRole::Alert || form.AccessibleRole() == TAccessibleRole::Dialog)
         Tell(EVENT_SYSTEM_DIALOGEND, form);
     // The form under it has the user's attention again: a modal box closed.
-    // (The box is the modal form still, while it hides.)
-    TForm* active = application_.ModalForm() ? application_.ModalForm() : application_.MainForm();
-    if (active == &form)
-        active = application_.MainForm();
-    if (active && active != &form && active->Showing())
+    if (TForm* active = application_.ActiveForm(); active && active != &form && active->Showing())
         FocusChanged(*active, nullptr, active->ActiveControl());
 }
 

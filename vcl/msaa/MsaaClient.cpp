@@ -27,6 +27,7 @@ void SetLong(VARIANT* v, long value)
 void Clear(BSTR* text) { *text = nullptr; }
 void Clear(VARIANT* v) { v->vt = VT_EMPTY; }
 void Clear(IDispatch** object) { *object = nullptr; }
+void Clear(long* number) { *number = 0; }
 
 long RoleOf(TAccessibleRole role)
 {
@@ -82,6 +83,16 @@ template <class Out, class Answer> HRESULT TMsaaClient::Ask(const VARIANT& child
     if (!Resolve(child, control))
         return E_INVALIDARG;
     return answer(*control, out);
+}
+
+template <class Out, class Answer> HRESULT TMsaaClient::AskForm(Out* out, Answer answer) const
+{
+    if (!out)
+        return E_POINTER;
+    Clear(out);
+    if (!form_)
+        return E_FAIL;
+    return answer(*form_, out);
 }
 
 template <class Work> void TMsaaClient::Later(long child, Work work)
@@ -140,26 +151,23 @@ HRESULT TMsaaClient::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, E
 
 HRESULT TMsaaClient::get_accParent(IDispatch** parent)
 {
-    if (!parent)
-        return E_POINTER;
-    *parent = nullptr;
-    if (!form_)
-        return E_FAIL;
-    // The window's own object, where the system has one.
-    const TOleAccess* ole = TOleAccess::Get();
-    if (SUCCEEDED(ole->AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                                  reinterpret_cast<void**>(parent))))
-        return S_OK;
-    *parent = nullptr;
-    return S_FALSE;
+    return AskForm(parent, [&](TForm&, IDispatch** out) {
+        // The window's own object, where the system has one.
+        const TOleAccess* ole = TOleAccess::Get();
+        if (SUCCEEDED(ole->AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                                      reinterpret_cast<void**>(out))))
+            return S_OK;
+        *out = nullptr;
+        return S_FALSE;
+    });
 }
 
 HRESULT TMsaaClient::get_accChildCount(long* count)
 {
-    if (!count)
-        return E_POINTER;
-    *count = form_ ? static_cast<long>(TMsaaBridge::ControlsOf(*form_).size()) : 0;
-    return form_ ? S_OK : E_FAIL;
+    return AskForm(count, [](TForm& form, long* out) {
+        *out = static_cast<long>(TMsaaBridge::ControlsOf(form).size());
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accChild(VARIANT child, IDispatch** object)
@@ -186,39 +194,30 @@ HRESULT TMsaaClient::accNavigate(long direction, VARIANT start, VARIANT* end)
 
 HRESULT TMsaaClient::accHitTest(long x, long y, VARIANT* child)
 {
-    if (!child)
-        return E_POINTER;
-    child->vt = VT_EMPTY;
-    if (!form_)
-        return E_FAIL;
-    TRect client = ScreenRect(*form_);
-    if (!client.Contains(x, y))
-        return S_FALSE;
-    TControl* hit = form_->ControlAt(x - client.Left, y - client.Top);
-    SetLong(child, hit ? TMsaaBridge::ChildIdOf(*hit) : CHILDID_SELF);
-    return S_OK;
+    return AskForm(child, [&](TForm& form, VARIANT* out) {
+        TRect client = ScreenRect(form);
+        if (!client.Contains(x, y))
+            return S_FALSE;
+        TControl* hit = form.ControlAt(x - client.Left, y - client.Top);
+        SetLong(out, hit ? TMsaaBridge::ChildIdOf(*hit) : CHILDID_SELF);
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accFocus(VARIANT* focus)
 {
-    if (!focus)
-        return E_POINTER;
-    focus->vt = VT_EMPTY;
-    if (!form_)
-        return E_FAIL;
-    if (GetFocus() != window_)
-        return S_FALSE;
-    TControl* active = form_->ActiveControl();
-    SetLong(focus, active ? TMsaaBridge::ChildIdOf(*active) : CHILDID_SELF);
-    return S_OK;
+    return AskForm(focus, [&](TForm& form, VARIANT* out) {
+        if (GetFocus() != window_)
+            return S_FALSE;
+        TControl* active = form.ActiveControl();
+        SetLong(out, active ? TMsaaBridge::ChildIdOf(*active) : CHILDID_SELF);
+        return S_OK;
+    });
 }
 
 HRESULT TMsaaClient::get_accSelection(VARIANT* selection)
 {
-    if (!selection)
-        return E_POINTER;
-    selection->vt = VT_EMPTY;
-    return form_ ? S_FALSE : E_FAIL;
+    return AskForm(selection, [](TForm&, VARIANT*) { return S_FALSE; });
 }
 
 // --- What each is -------------------------------------------------------------

@@ -62,6 +62,9 @@ private:
     bool Resolve(const VARIANT& child, TControl*& control) const;
     // A question about child: out cleared, child resolved, then answer(control, out).
     template <class Out, class Answer> HRESULT Ask(const VARIANT& child, Out* out, Answer answer) const;
+    // A question about the whole object: out cleared, then answer(form, out)
+    // while the form is there.
+    template <class Out, class Answer> HRESULT AskForm(Out* out, Answer answer) const;
     // Runs work on the control child names at the loop's next turn, if it is there then.
     template <class Work> void Later(long child, Work work);
 

@@ -375,13 +375,11 @@ void WaylandPlatform::Key(uint32_t time, uint32_t key, uint32_t state)
     keysDown_[key] = pressed;
     xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, key + 8); // evdev to XKB codes
     bool shift = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    TKeyDetail detail{sym, key + 8, xkb_state_serialize_mods(keyState_, XKB_STATE_MODS_EFFECTIVE), time, {}};
-    char text[64] = "";
-    if (xkb_state_key_get_utf8(keyState_, key + 8, text, sizeof text) > 0 && static_cast<unsigned char>(text[0]) > 0x20 &&
-        text[0] != 0x7f)
-        detail.Text = text;
-    else if (xkb_keysym_get_name(sym, text, sizeof text) > 0)
-        detail.Text = text;
+    char typed[64] = "", name[64] = "";
+    xkb_state_key_get_utf8(keyState_, key + 8, typed, sizeof typed);
+    xkb_keysym_get_name(sym, name, sizeof name);
+    TKeyDetail detail{sym, key + 8, xkb_state_serialize_mods(keyState_, XKB_STATE_MODS_EFFECTIVE), time,
+                      KeyString(typed, name)};
     Queue().Push(KeyEvent(pressed, window, KeyOfKeysym(sym), shift, repeat, std::move(detail)));
 }
 

@@ -51,6 +51,26 @@ int ReportProtocolError(Display* dpy, XErrorEvent* error)
     return 0;
 }
 
+// A window's property of 32-bit values of type, as Xlib hands them (as
+// longs), at most `most` of them; none where it is missing or of another kind.
+std::vector<long> LongProperty(Display* dpy, Window window, Atom property, Atom type, long most)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(dpy, window, property, 0, most, False, type, &actual, &format, &count, &after, &data) ==
+            Success && data) {
+        if (actual == type && format == 32) {
+            const long* v = reinterpret_cast<const long*>(data);
+            values.assign(v, v + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
 int ReadDpi(Display* dpy)
 {
     const char* resources = XResourceManagerString(dpy);
@@ -193,23 +213,12 @@ TRect X11Platform::WorkArea()
     TRect screen{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     // The window manager publishes the screen less its panels, one rectangle
     // per desktop; the first is the one we open on, as good as any.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, RootWindow(display_, screen_), atoms_.NetWorkarea, 0, 4, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) != Success || !data)
+    std::vector<long> v = LongProperty(display_, RootWindow(display_, screen_), atoms_.NetWorkarea, XA_CARDINAL, 4);
+    if (v.size() != 4)
         return screen;
-    TRect work = screen;
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-        const long* v = reinterpret_cast<const long*>(data);
-        TRect published{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
-                        static_cast<int>(v[1] + v[3])};
-        if (!published.Intersect(screen).IsEmpty())
-            work = published.Intersect(screen);
-    }
-    XFree(data);
-    return work;
+    TRect published{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
+                    static_cast<int>(v[1] + v[3])};
+    return published.Intersect(screen).IsEmpty() ? screen : published.Intersect(screen);
 }
 
 // Asked of the window manager before the window is shown, where it answers
@@ -242,19 +251,9 @@ TFrameExtents X11Platform::FrameExtents(const TWindowDescription& description)
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
             poll(&fd, 1, 10);
         }
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, probe.Id(), atoms_.NetFrameExtents, 0, 4, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success && data) {
-            if (type == XA_CARDINAL && format == 32 && count == 4) {
-                const long* v = reinterpret_cast<const long*>(data); // left, right, top, bottom
-                extents = {static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3])};
-            }
-            XFree(data);
-        }
+        std::vector<long> v = LongProperty(display_, probe.Id(), atoms_.NetFrameExtents, XA_CARDINAL, 4);
+        if (v.size() == 4) // left, right, top, bottom
+            extents = {static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3])};
     }
     frames_[kind] = extents;
     return extents;
@@ -262,18 +261,8 @@ TFrameExtents X11Platform::FrameExtents(const TWindowDescription& description)
 
 bool X11Platform::Supported(Atom feature) const
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display_, RootWindow(display_, screen_), atoms_.NetSupported, 0, 1024, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success && data) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        found = type == XA_ATOM && format == 32 && std::find(atoms, atoms + count, feature) != atoms + count;
-        XFree(data);
-    }
-    return found;
+    std::vector<long> atoms = LongProperty(display_, RootWindow(display_, screen_), atoms_.NetSupported, XA_ATOM, 1024);
+    return std::find(atoms.begin(), atoms.end(), static_cast<long>(feature)) != atoms.end();
 }
 
 int X11Platform::TextWidth(const TFont& font, std::string_view text) const
@@ -341,12 +330,9 @@ void X11Platform::OnKey(XEvent& x, X11Window& w)
     char text[32] = "";
     KeySym typed = NoSymbol;
     int length = XLookupString(&x.xkey, text, sizeof text - 1, &typed, nullptr);
+    const char* name = XKeysymToString(typed);
     TKeyDetail detail{static_cast<std::uint32_t>(typed), code, x.xkey.state, static_cast<std::uint32_t>(x.xkey.time),
-                      {}};
-    if (length > 0 && static_cast<unsigned char>(text[0]) > 0x20 && text[0] != 0x7f)
-        detail.Text.assign(text, static_cast<std::size_t>(length));
-    else if (const char* name = XKeysymToString(typed))
-        detail.Text = name;
+                      KeyString({text, static_cast<std::size_t>(std::max(length, 0))}, name ? name : "")};
     Queue().Push(KeyEvent(pressed, &w, KeyOfKeysym(static_cast<std::uint32_t>(sym)), (x.xkey.state & ShiftMask) != 0,
                           repeat, std::move(detail)));
 }
