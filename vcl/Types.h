@@ -19,7 +19,7 @@ enum class TSystemColor : std::uint8_t {
     BtnFace, BtnText, BtnHighlight, BtnLight, BtnShadow, BtnDarkShadow, Window, WindowText, Highlight, HighlightText,
     GrayText,
 };
-inline constexpr std::size_t SystemColorCount = 11;
+inline constexpr std::size_t SystemColorCount = static_cast<std::size_t>(TSystemColor::GrayText) + 1; // one a role
 inline constexpr TColor clSystemColor = 0xFF000000;
 constexpr TColor SystemColor(TSystemColor role) { return clSystemColor | static_cast<TColor>(role); }
 constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) == clSystemColor; }

@@ -262,7 +262,8 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
-        // Sent to every top-level window; the first to hear reads the look.
+        // Sent to every top-level window: each reads the look again (a few
+        // calls) and repaints if it changed since the window last looked.
         platform_.Look().Refresh(message == WM_THEMECHANGED);
         if (platform_.Look().Generation() != lookSeen_) {
             lookSeen_ = platform_.Look().Generation();
