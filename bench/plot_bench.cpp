@@ -1,6 +1,6 @@
 // One press of "1000 x Rand" through the component layer (in-memory
 // backend), beside the same work as a bare loop over a pixel array.
-#include "MemoryPlatform.h"
+#include "Application.h"
 #include "Unit1.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks what it holds and what it depends on.
 set -euo pipefail
+# check_package.sh BUILD MODULE...: the modules the build makes (x11, atk, ...).
 build=$1
+shift
+alternatives=$(IFS='|'; echo "$*")
 cd "$build"
 skip() { echo "Skipped"; echo "$1"; exit 77; }
 for tool in dpkg-deb dpkg-shlibdeps; do
@@ -20,12 +23,12 @@ for path in ./usr/bin/skelmira ./usr/share/applications/skelmira.desktop ./usr/s
 done
 # The program's modules (the X11 and Wayland backends, the accessibility
 # bridge), in a private folder of the library folder (multiarch on Debian).
-for module in x11 wayland atk; do
+for module in "$@"; do
     grep -qE "^\./usr/lib/([^/]+/)?skelmira/skelmira-$module\.so\$" <<<"$contents" || { echo "$deb lacks skelmira-$module.so"; status=1; }
 done
 # Nothing of the tests, benchmarks or headers goes in: the program, its
 # accessibility bridge and what the desktop reads.
-extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-(x11|wayland|atk)\.so|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
+extra=$(grep -vE '/$|^\./usr/(bin/skelmira|lib/([^/]+/)?skelmira/skelmira-('"$alternatives"')\.so|share/(applications|metainfo|icons|man|doc/skelmira)/)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$deb holds more than the program:"; echo "$extra"; status=1; }
 for library in libx11-6 libxft2 libwayland-client0 libxkbcommon0 libdecor-0-0 libstdc\\+\\+6 libc6 libatk-bridge2.0-0 libatk1.0-0 fonts-liberation; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || { echo "$deb does not depend on $library: $depends"; status=1; }

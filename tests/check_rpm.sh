@@ -2,7 +2,10 @@
 # Builds the RPM package from the same configuration as the Debian one and
 # checks what it holds, what it needs and its licence.
 set -euo pipefail
+# check_rpm.sh BUILD MODULE...: the modules the build makes (x11, atk, ...).
 build=$1
+shift
+alternatives=$(IFS='|'; echo "$*")
 cd "$build"
 command -v rpmbuild >/dev/null || { echo "Skipped"; echo "rpmbuild is not installed"; exit 77; }
 # rpm keeps its database in ~/.rpmdb: a home in the build tree instead.
@@ -22,10 +25,10 @@ for path in /usr/bin/skelmira /usr/share/applications/skelmira.desktop /usr/shar
     grep -qxF "$path" <<<"$contents" || { echo "$rpm lacks $path"; status=1; }
 done
 # The modules where an RPM system keeps 64-bit libraries, in a folder of their own.
-for module in x11 wayland atk; do
+for module in "$@"; do
     grep -qxF "/usr/lib64/skelmira/skelmira-$module.so" <<<"$contents" || { echo "$rpm lacks /usr/lib64/skelmira/skelmira-$module.so"; status=1; }
 done
-extra=$(grep -vE '^/usr/(bin/skelmira|lib64/skelmira(/skelmira-(x11|wayland|atk)\.so)?$|share/(applications|metainfo|icons|man|doc/skelmira)/|share/doc/skelmira$)' <<<"$contents" || true)
+extra=$(grep -vE '^/usr/(bin/skelmira|lib64/skelmira(/skelmira-('"$alternatives"')\.so)?$|share/(applications|metainfo|icons|man|doc/skelmira)/|share/doc/skelmira$)' <<<"$contents" || true)
 [ -z "$extra" ] || { echo "$rpm holds more than the program:"; echo "$extra"; status=1; }
 for need in 'libX11\.so\.6' 'libXft\.so\.2' 'libfontconfig\.so\.1' 'libstdc\+\+\.so\.6' 'libatk-bridge-2\.0\.so\.0' 'libwayland-client\.so\.0' 'liberation-sans-fonts' 'hicolor-icon-theme'; do
     grep -qE "^$need" <<<"$requires" || { echo "$rpm does not require $need"; status=1; }

@@ -3,25 +3,31 @@
 
 A backend sees forms only through the window description: no backend
 translation unit may reach the headers of forms, controls or the application
-through its includes. The layout reader names no platform: it is told the
-screen's resolution. No backend holds the program's name: the form's
+through its includes. Every folder of vcl/ is a backend, held to that, unless
+the build declares it otherwise (a bridge, the faces, the Linux glue); a
+backend folder that is not in the one list of backends, or a listed one that
+is not there, is a fault too. The layout reader names no platform: it is told
+the screen's resolution. No backend holds the program's name: the form's
 description carries it.
+
+    check_seam.py VCL --backends NAME... --not-backends NAME...
 """
+import argparse
 import pathlib
 import re
 import sys
 
-vcl = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent / "vcl")
-search = [vcl] + [d for d in vcl.iterdir() if d.is_dir()]
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+UNITS = {".c", ".cc", ".cpp"}
+CORE_HEADERS = {"Form.h", "Control.h", "Application.h"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def reached(source):
+def reached(source, search):
     """Every header of the tree that source reaches through quoted includes."""
     seen, todo = set(), [source]
     while todo:
         path = todo.pop()
-        for name in include.findall(path.read_text()):
+        for name in INCLUDE.findall(path.read_text()):
             for folder in [path.parent] + search:
                 found = folder / name
                 if found.is_file():
@@ -32,21 +38,43 @@ def reached(source):
     return {p.name for p in seen}
 
 
-backends = sorted(p for d in ("x11", "wayland", "win32") for p in (vcl / d).glob("*.cpp"))
-backends.append(vcl / "memory" / "MemoryBackend.cpp")
-faults = []
-for source in backends:
-    for header in sorted(reached(source) & {"Form.h", "Control.h", "Application.h"}):
-        faults.append(f"{source.relative_to(vcl)} reaches {header}")
-    code = re.sub(r"//[^\n]*", "", source.read_text())
-    literals = re.findall(r'"(?:[^"\\\n]|\\.)*"', code)
-    for literal in literals:
-        if "skelmira" in literal.lower():
-            faults.append(f"{source.relative_to(vcl)} holds the program's name: {literal}")
-reader = (vcl / "LayoutReader.cpp").read_text()
-for name in sorted(set(re.findall(r"\b(?:T?Platform|Application|RequirePlatform)\b", reader))):
-    faults.append(f"LayoutReader.cpp names {name}")
+def faults(vcl, backends, not_backends):
+    vcl = pathlib.Path(vcl)
+    folders = sorted(d for d in vcl.iterdir() if d.is_dir())
+    search = [vcl] + folders
+    found = []
+    for name in sorted(set(backends) - {d.name for d in folders}):
+        found.append(f"{name} is in the list of backends, but vcl/{name}/ is not there")
+    for folder in folders:
+        if folder.name in not_backends:
+            continue
+        if folder.name not in backends:
+            found.append(f"vcl/{folder.name}/ is not in the list of backends, nor declared something else")
+        for source in sorted(p for p in folder.iterdir() if p.suffix in UNITS):
+            where = source.relative_to(vcl)
+            for header in sorted(reached(source, search) & CORE_HEADERS):
+                found.append(f"{where} reaches {header}")
+            code = re.sub(r"//[^\n]*", "", source.read_text())
+            for literal in re.findall(r'"(?:[^"\\\n]|\\.)*"', code):
+                if "skelmira" in literal.lower():
+                    found.append(f"{where} holds the program's name: {literal}")
+    reader = (vcl / "LayoutReader.cpp").read_text()
+    for name in sorted(set(re.findall(r"\b(?:T?Platform|Application|RequirePlatform)\b", reader))):
+        found.append(f"LayoutReader.cpp names {name}")
+    return found
 
-for fault in faults:
-    print(fault)
-sys.exit(1 if faults else 0)
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("vcl")
+    parser.add_argument("--backends", nargs="+", required=True)
+    parser.add_argument("--not-backends", nargs="*", default=[])
+    args = parser.parse_args()
+    found = faults(args.vcl, args.backends, args.not_backends)
+    for fault in found:
+        print(fault)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -12,8 +12,11 @@ gtest_discover_tests(generator_test)
 add_test(NAME generator.NextHasNoWideDivide
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/next_has_no_wide_divide.sh $<TARGET_FILE:generator>)
 
-# Backends see forms only through the window description.
-add_test(NAME vcl.Seam COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_seam.py ${PROJECT_SOURCE_DIR}/vcl)
+# Backends see forms only through the window description; every folder of
+# vcl/ is one, held to that, unless declared otherwise.
+add_test(NAME vcl.Seam COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_seam.py ${PROJECT_SOURCE_DIR}/vcl
+                               --backends ${SKELMIRA_ALL_BACKENDS} --not-backends ${SKELMIRA_NOT_BACKENDS})
+add_test(NAME vcl.SeamCheck COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_seam_test.py)
 
 add_executable(vcl_test vcl_test.cpp)
 target_link_libraries(vcl_test PRIVATE vcl vcl_memory GTest::gtest_main)
@@ -101,8 +104,9 @@ if(SKELMIRA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 if(NOT SKELMIRA_SANITIZE)
-  add_test(NAME package.deb COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
-  add_test(NAME package.rpm COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_rpm.sh ${CMAKE_BINARY_DIR})
+  # Each with the modules the build makes (the backends' and the bridge's).
+  add_test(NAME package.deb COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_package.sh ${CMAKE_BINARY_DIR} ${SKELMIRA_MODULES})
+  add_test(NAME package.rpm COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_rpm.sh ${CMAKE_BINARY_DIR} ${SKELMIRA_MODULES})
   # cpack installs a build: give it one that is complete, and one package at a time.
   set_tests_properties(package.deb package.rpm PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   add_test(NAME tools.ensure_packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ensure_packages_test.sh ${PROJECT_SOURCE_DIR})

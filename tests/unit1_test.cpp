@@ -1,6 +1,6 @@
 // The main window on the in-memory backend, with the clock fixed: exact
 // pixels, captions and the layout's places.
-#include "MemoryPlatform.h"
+#include "MemoryDriver.h"
 #include "Unit1.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct MainWindow : testing::Test {
 
     void Press(TButton* button)
     {
-        MemoryPlatform::Of(*app).Click(*button);
+        MemoryDriver(*app).Click(*button);
         app->Run();
     }
 
@@ -142,7 +142,7 @@ TEST_F(MainWindow, PressesPlotTheGeneratorsPairsExactly)
     EXPECT_EQ(BlackPixels(), expected);
 
     // The window shows the bitmap pixel for pixel inside the panel.
-    const TBitmap& screen = MemoryPlatform::Of(*app).WindowOf(*form)->Screen;
+    const TBitmap& screen = MemoryDriver(*app).WindowOf(*form)->Screen;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(screen.Pixel(14 + x, 70 + y), expected.count({x, y}) ? clBlack : clWhite) << x << "," << y;
@@ -154,7 +154,7 @@ TEST_F(MainWindow, ClearEmptiesThePlotAndReseedsFromTheClock)
     fixedMs = 6 * 3'600'000; // the clock has moved on
     Press(form->Button1);
     EXPECT_EQ(form->Image1->Picture()->Bitmap(), nullptr);
-    const TBitmap& screen = MemoryPlatform::Of(*app).WindowOf(*form)->Screen;
+    const TBitmap& screen = MemoryDriver(*app).WindowOf(*form)->Screen;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(screen.Pixel(14 + x, 70 + y), clWhite) << x << "," << y;
@@ -174,7 +174,7 @@ TEST_F(MainWindow, ManyPressesAndClearsHoldNoMoreThanOnePicture)
         for (int press = 0; press < 100; ++press)
             form->Button2->Click();
         if (clear % 100 == 0) {
-            MemoryPlatform::Of(*app).Click(*form->Button2); // through the loop and a paint now and then
+            MemoryDriver(*app).Click(*form->Button2); // through the loop and a paint now and then
             app->Run();
         }
         form->Button1->Click();
@@ -221,9 +221,9 @@ TEST(MainWindowInAnotherFace, CaptionsShrinkOrAreCutRatherThanCollide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         auto app = std::make_unique<TApplication>(CreatePlatform());
-        MemoryPlatform& platform = MemoryPlatform::Of(*app);
-        platform.CharWidth = c.charWidth;
-        platform.OneSizeFace = c.oneSize;
+        MemoryDriver platform(*app);
+        platform.Backend.CharWidth = c.charWidth;
+        platform.Backend.OneSizeFace = c.oneSize;
         app->CreateForm(Form1);
         TForm1* form = Form1;
         platform.Click(*form->Button2);
@@ -249,7 +249,7 @@ TEST(MainWindowInAnotherFace, CaptionsShrinkOrAreCutRatherThanCollide)
 }
 
 // How each caption is drawn: its place, and its width in the font it was drawn in.
-std::set<std::string> CaptionsOf(TForm1& form, MemoryPlatform& platform)
+std::set<std::string> CaptionsOf(TForm1& form, MemoryDriver& platform)
 {
     form.Invalidate();
     form.PaintIfDamaged();
@@ -267,8 +267,8 @@ TEST(MainWindowOnANewScreen, IsDrawnAsOneStartedThere)
 {
     auto captionsAt = [](int startPpi, int livePpi) {
         auto app = std::make_unique<TApplication>(CreatePlatform());
-        MemoryPlatform& platform = MemoryPlatform::Of(*app);
-        platform.Ppi = startPpi;
+        MemoryDriver platform(*app);
+        platform.Backend.Ppi = startPpi;
         app->CreateForm(Form1);
         TForm1* form = Form1;
         if (livePpi != startPpi) {

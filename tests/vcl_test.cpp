@@ -5,7 +5,7 @@
 #include "ErrorBox.h"
 #include "Image.h"
 #include "Label.h"
-#include "MemoryPlatform.h"
+#include "MemoryDriver.h"
 #include "Panel.h"
 #include "Region.h"
 
@@ -274,7 +274,7 @@ TEST(Layout, APublishedMemberTheLayoutLeavesOutIsAnError)
 TEST(Layout, ScalesToTheScreenResolution)
 {
     auto app = MakeApplication();
-    MemoryPlatform::Of(*app).Ppi = 192;
+    MemoryDriver(*app).Backend.Ppi = 192;
     TTestForm* form = CreateTestForm(*app);
     EXPECT_EQ(form->Left(), 10); // the designed position stays
     EXPECT_EQ(form->ClientWidth(), 400);
@@ -293,20 +293,20 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
     moved.PixelsPerInch = 192;
     moved.X = 700;
     moved.Y = 80;
-    MemoryPlatform::Of(*app).Call([&] { MemoryPlatform::Of(*app).WindowOf(*form)->Moves.clear(); });
-    MemoryPlatform::Of(*app).Send(*form, moved);
-    MemoryPlatform::Of(*app).Call([&] {
+    MemoryDriver(*app).Call([&] { MemoryDriver(*app).WindowOf(*form)->Moves.clear(); });
+    MemoryDriver(*app).Send(*form, moved);
+    MemoryDriver(*app).Call([&] {
         // As at start on a screen of 192 pixels an inch, where the platform put it.
         EXPECT_EQ(form->PixelsPerInch(), 192);
         EXPECT_EQ(form->BoundsRect(), (TRect{700, 80, 1100, 320}));
         EXPECT_EQ(form->Button1->BoundsRect(), (TRect{20, 20, 140, 60}));
         EXPECT_EQ(form->Font().Height, -22);
         // Told once, where the platform put it: never at the scaled designed place on the way.
-        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Moves, (std::vector<TRect>{{700, 80, 1100, 320}}));
+        EXPECT_EQ(MemoryDriver(*app).WindowOf(*form)->Moves, (std::vector<TRect>{{700, 80, 1100, 320}}));
     });
     moved.PixelsPerInch = 96;
     moved.X = 30;
-    MemoryPlatform::Of(*app).Send(*form, moved);
+    MemoryDriver(*app).Send(*form, moved);
     app->Run();
     // And back, to the designed sizes.
     EXPECT_EQ(form->BoundsRect(), (TRect{30, 80, 230, 200}));
@@ -368,7 +368,7 @@ TEST(Painting, PixelWritesWaitForTheLoopAndShowExactly)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     form->Button1->OnClick = [form](TObject*) {
         form->Image1->Canvas()->SetPixel(1, 0, clBlack); // column 1, row 0
         form->Image1->Canvas()->SetPixel(9, 8, clBlack);
@@ -395,7 +395,7 @@ TEST(Painting, RepaintsOnceAfterTheHandlerReturns)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     int paintsSeenByHandler = -1;
     form->Button1->OnClick = [&](TObject*) {
         for (int i = 0; i < 10; ++i)
@@ -416,7 +416,7 @@ TEST(Buttons, ClickOnlyWhenReleasedOverTheButton)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     bool downWhileHeld = false;
     platform.Mouse(TEvent::Kind::MouseDown, *form, 20, 20);
     platform.Call([&] { downWhileHeld = form->Button1->Down(); });
@@ -433,7 +433,7 @@ TEST(Keyboard, TabMovesFocusInTabOrderAndSpaceOrEnterPress)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     form->Show();
     EXPECT_EQ(form->ActiveControl(), form->Button2); // tab order 0
     platform.Key(*form, TKey::Space); // Button2
@@ -477,7 +477,7 @@ TEST(Region, MergesWhatTouchesAndKeepsTheRestApart)
 struct ShownForm {
     std::unique_ptr<TApplication> app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform{*app};
     MemoryWindow* window = nullptr;
 
     ShownForm()
@@ -502,7 +502,7 @@ struct ShownForm {
         moved.Y = y;
         moved.Width = form->Width();
         moved.Height = form->Height();
-        platform.Push(moved);
+        platform.Backend.Push(moved);
     }
 };
 
@@ -579,12 +579,12 @@ std::function<void(ShownForm&)> SpaceInterrupted(std::function<void(ShownForm&)>
     return [between](ShownForm& f) {
         TEvent down = f.Event(TEvent::Kind::KeyDown);
         down.Key = TKey::Space;
-        f.platform.Push(down);
+        f.platform.Backend.Push(down);
         f.platform.Call([&f] { EXPECT_TRUE(f.form->Button2->Down()); });
         between(f);
         TEvent up = f.Event(TEvent::Kind::KeyUp);
         up.Key = TKey::Space;
-        f.platform.Push(up);
+        f.platform.Backend.Push(up);
     };
 }
 
@@ -592,7 +592,7 @@ const KeyCase keyCases[] = {
     {"SpaceHeld", [](ShownForm& f) { f.platform.HeldKey(*f.form, TKey::Space, 30); }, {"Button2Click"}},
     {"EnterHeld", [](ShownForm& f) { f.platform.HeldKey(*f.form, TKey::Enter, 30); }, {"Button2Click"}},
     {"EscapeDisarms", SpaceInterrupted([](ShownForm& f) { f.platform.Key(*f.form, TKey::Escape); }), {}},
-    {"WindowLosesFocus", SpaceInterrupted([](ShownForm& f) { f.platform.Push(f.Event(TEvent::Kind::Deactivate)); }), {}},
+    {"WindowLosesFocus", SpaceInterrupted([](ShownForm& f) { f.platform.Backend.Push(f.Event(TEvent::Kind::Deactivate)); }), {}},
     {"TabAway", SpaceInterrupted([](ShownForm& f) { f.platform.Key(*f.form, TKey::Tab); }), {}},
     {"Disabled", SpaceInterrupted([](ShownForm& f) { f.platform.Call([&f] { f.form->Button2->SetEnabled(false); }); }), {}},
     {"Hidden", SpaceInterrupted([](ShownForm& f) { f.platform.Call([&f] { f.form->Button2->SetVisible(false); }); }), {}},
@@ -687,13 +687,13 @@ TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
     };
     for (const Case& c : cases) {
         auto app = MakeApplication();
-        MemoryPlatform::Of(*app).Work = c.work;
-        MemoryPlatform::Of(*app).Frame = c.frame;
+        MemoryDriver(*app).Backend.Work = c.work;
+        MemoryDriver(*app).Backend.Frame = c.frame;
         TTestForm* form = CreateTestForm(*app);
         form->Show();
         EXPECT_EQ(form->Left(), c.at.X) << c.name;
         EXPECT_EQ(form->Top(), c.at.Y) << c.name;
-        EXPECT_EQ(MemoryPlatform::Of(*app).WindowOf(*form)->Description().Bounds, form->BoundsRect()) << c.name;
+        EXPECT_EQ(MemoryDriver(*app).WindowOf(*form)->Description().Bounds, form->BoundsRect()) << c.name;
     }
 }
 
@@ -715,7 +715,7 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
         second->SetBorderStyle(c.border);
         main->Show();
         second->Show();
-        MemoryPlatform& platform = MemoryPlatform::Of(*app);
+        MemoryDriver platform(*app);
         const TWindowDescription& d = platform.WindowOf(*second)->Description();
         EXPECT_EQ(d.Fixed, c.fixed) << c.name;
         EXPECT_EQ(d.Actions, c.actions) << c.name;
@@ -730,7 +730,7 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
     }
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     form->Throw = [] { throw Exception("Broken"); };
     platform.Click(*form->Button1);
     TWindowRole boxRole = TWindowRole::Main;
@@ -745,7 +745,7 @@ TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
 TEST(FormWindow, ADestroyedMainWindowEndsTheLoop)
 {
     ShownForm f;
-    f.platform.Push(f.Event(TEvent::Kind::Destroyed));
+    f.platform.Backend.Push(f.Event(TEvent::Kind::Destroyed));
     f.platform.Click(*f.form->Button1); // never reached
     f.app->Run();
     EXPECT_TRUE(f.app->Terminated());
@@ -770,7 +770,7 @@ TEST(ErrorBox, CentresOnWhereTheMainFormIsNow)
 
     // With no main form to centre on, the middle of the work area.
     auto app = MakeApplication();
-    MemoryPlatform::Of(*app).Work = {100, 50, 900, 650};
+    MemoryDriver(*app).Backend.Work = {100, 50, 900, 650};
     TErrorBox lone(app.get(), "Tester", "Alone");
     lone.Show();
     EXPECT_EQ(lone.Left(), 100 + (800 - lone.Width()) / 2);
@@ -792,7 +792,7 @@ TEST(ErrorBox, AnExceptionInAHandlerIsShownAndTheLoopGoesOn)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     int throws = 0;
     form->Throw = [&] {
         if (throws++ == 0)
@@ -913,7 +913,7 @@ TEST(Accessibility, TheErrorBoxIsShownHiddenAndDestroyedInTurn)
     std::vector<std::string> log;
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     app->SetAccessibility(std::make_unique<RecordedAccessibility>(log));
     form->Throw = [] { throw Exception("Broken"); };
     platform.Click(*form->Button1);
@@ -935,7 +935,7 @@ TEST(Application, PostedCallsRunInOrderFromTheLoopAndTheirErrorsAreShown)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     std::vector<std::string> order;
     platform.Call([&] {
         order.push_back("event");
@@ -982,7 +982,7 @@ TEST(Application, ClosingTheMainFormEndsTheLoop)
 {
     auto app = MakeApplication();
     TTestForm* form = CreateTestForm(*app);
-    MemoryPlatform& platform = MemoryPlatform::Of(*app);
+    MemoryDriver platform(*app);
     platform.Send(*form, MakeEvent(TEvent::Kind::Close, form));
     platform.Click(*form->Button1); // never reached
     app->Run();

@@ -941,8 +941,8 @@ TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
     EXPECT_EQ(program.Wait(120s), 0) << Child::Read(program.err);
 }
 
-// No display to be had: one line on stderr, under the program's name, naming
-// every display it tried.
+// No display to be had, or an unknown one asked for: one line on stderr,
+// under the program's name, naming every display it tried, or those it has.
 TEST(SkelmiraWithoutDisplay, ExitsOneNamingWhatItTried)
 {
     struct Case {
@@ -955,6 +955,9 @@ TEST(SkelmiraWithoutDisplay, ExitsOneNamingWhatItTried)
         {"x11", {}, {"cannot open the X display \":198\""}},
         {"both", {"SKELMIRA_BACKEND=", "WAYLAND_DISPLAY=skelmira-nowhere", "XDG_RUNTIME_DIR=" + runtime},
          {"cannot connect to the Wayland compositor \"skelmira-nowhere\"", "cannot open the X display \":198\""}},
+        {"none", {"SKELMIRA_BACKEND=", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime},
+         {"no Wayland compositor (WAYLAND_DISPLAY) and no X display (DISPLAY)"}},
+        {"unknown", {"SKELMIRA_BACKEND=x12"}, {"SKELMIRA_BACKEND is \"x12\"; it can be wayland or x11"}},
     };
     for (const Case& c : cases) {
         Child program = Child::Start({SKELMIRA_BINARY}, ":198", std::string("nodisplay-") + c.name, false, c.env);

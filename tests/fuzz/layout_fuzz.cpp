@@ -4,7 +4,6 @@
 #include "Button.h"
 #include "Image.h"
 #include "Label.h"
-#include "MemoryPlatform.h"
 #include "Panel.h"
 #include "StatusBar.h"
 

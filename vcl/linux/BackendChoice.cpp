@@ -1,13 +1,18 @@
-// One Linux program, two window systems: a Wayland client where a compositor
-// answers, an X11 client where there is an X display instead.
-// SKELMIRA_BACKEND=wayland or x11 chooses, as GDK_BACKEND does for GTK.
+// One Linux program, several window systems: at start it takes the first
+// backend whose server is there, in the order of the one list of backends
+// (BackendTable.h, which the build makes from it): a Wayland client where a
+// compositor answers, an X11 client where there is an X display instead.
+// SKELMIRA_BACKEND=<name> chooses, as GDK_BACKEND does for GTK.
+#include "BackendTable.h"
 #include "Exception.h"
 #include "Modules.h"
 #include "Platform.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -23,16 +28,6 @@ std::unique_ptr<TPlatform> CreateBackend(const char* module)
     if (!create)
         throw Exception(std::string(module) + " is not a backend");
     return std::unique_ptr<TPlatform>(create());
-}
-
-std::unique_ptr<TPlatform> CreateWaylandPlatform()
-{
-    return CreateBackend("skelmira-wayland.so");
-}
-
-std::unique_ptr<TPlatform> CreateX11Platform()
-{
-    return CreateBackend("skelmira-x11.so");
 }
 
 // A descriptor 0, 1 or 2 that whoever started us left closed (`skelmira
@@ -58,40 +53,58 @@ bool Set(const char* name)
     return value && *value;
 }
 
+// Its variable is set, or its default socket is in the runtime folder.
+bool ServerIsThere(const TBackendEntry& backend)
+{
+    if (Set(backend.ServerVariable))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return *backend.DefaultSocket && runtime && *runtime
+        && access((std::string(runtime) + "/" + backend.DefaultSocket).c_str(), F_OK) == 0;
+}
+
+// "a, b or c"; "no A (A_VAR) and no B (B_VAR)".
+std::string Names()
+{
+    std::string names;
+    for (std::size_t i = 0; i < std::size(Backends); ++i)
+        names += (i == 0 ? "" : i + 1 == std::size(Backends) ? " or " : ", ") + std::string(Backends[i].Name);
+    return names;
+}
+
+std::string NoServers()
+{
+    std::string none;
+    for (const TBackendEntry& backend : Backends)
+        none += (none.empty() ? "no " : " and no ") + std::string(backend.Server) + " (" + backend.ServerVariable + ")";
+    return none;
+}
+
 } // namespace
 
 std::unique_ptr<TPlatform> CreatePlatform()
 {
     OpenStandardDescriptors();
     const char* chosen = std::getenv("SKELMIRA_BACKEND");
-    std::string backend = chosen ? chosen : "";
-    if (backend == "wayland")
-        return CreateWaylandPlatform();
-    if (backend == "x11")
-        return CreateX11Platform();
-    if (!backend.empty())
-        throw Exception("SKELMIRA_BACKEND is \"" + backend + "\"; it can be wayland or x11");
-    // wayland-0 in the runtime folder is the compositor's default socket.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    bool defaultSocket = runtime && *runtime && access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
-    std::string waylandFailed;
-    if (Set("WAYLAND_DISPLAY") || defaultSocket) {
+    if (chosen && *chosen) {
+        for (const TBackendEntry& backend : Backends)
+            if (std::string_view(chosen) == backend.Name)
+                return CreateBackend(backend.Module);
+        throw Exception("SKELMIRA_BACKEND is \"" + std::string(chosen) + "\"; it can be " + Names());
+    }
+    // Where one whose server is there fails, the next is tried; where all
+    // fail, the user needs to hear of each.
+    std::string failed;
+    bool tried = false;
+    for (const TBackendEntry& backend : Backends) {
+        if (!ServerIsThere(backend))
+            continue;
+        tried = true;
         try {
-            return CreateWaylandPlatform();
+            return CreateBackend(backend.Module);
         } catch (const Exception& e) {
-            if (!Set("DISPLAY"))
-                throw;
-            waylandFailed = e.what();
+            failed += (failed.empty() ? "" : "; and ") + std::string(e.what());
         }
     }
-    if (!Set("DISPLAY"))
-        throw Exception("no Wayland compositor (WAYLAND_DISPLAY) and no X display (DISPLAY)");
-    try {
-        return CreateX11Platform();
-    } catch (const Exception& e) {
-        // Both were tried: the user needs to hear of both.
-        if (waylandFailed.empty())
-            throw;
-        throw Exception(waylandFailed + "; and " + e.what());
-    }
+    throw Exception(tried ? failed : NoServers());
 }

@@ -49,6 +49,11 @@ TPainter& MemoryWindow::BeginPaint()
     return *painter_;
 }
 
+std::unique_ptr<TPlatform> CreatePlatform()
+{
+    return std::make_unique<MemoryBackend>();
+}
+
 std::unique_ptr<TNativeWindow> MemoryBackend::CreateWindow(const TWindowDescription& description)
 {
     auto window = std::make_unique<MemoryWindow>(*this, description);
