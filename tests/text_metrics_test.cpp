@@ -3,15 +3,13 @@
 // layout's fonts at 96 and 192 dpi and for faces of other metrics.
 #include "FreeTypeFonts.h"
 #include "Platform.h"
+#include "Xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <csignal>
-#include <string>
-#include <sys/prctl.h>
+#include <cstdlib>
 #include <sys/wait.h>
-#include <unistd.h>
 
 // The X11 backend itself (its header would bring Xlib's macros in).
 std::unique_ptr<TPlatform> CreateX11Platform();
@@ -23,24 +21,10 @@ class XftReference : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        TXvfb started = StartXvfb();
+        xvfb = started.Pid;
+        ASSERT_FALSE(started.Display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", started.Display.c_str(), 1);
         x11 = CreateX11Platform().release();
     }
     static void TearDownTestSuite()

@@ -1,341 +1,26 @@
 // The real programs on their own Xvfb: window properties, painting, XTest
 // clicks and keys, the modal error box, closing, and a server that dies.
-// GoogleTest first: Xlib's macros (None, Bool) would break its templates.
-#include <gtest/gtest.h>
+// GoogleTest's templates first: Xlib's macros (None, Bool) would break them.
+#include "SharedBehaviours.h"
+#include "X11Harness.h"
 
 #include "FixedClock.h"
 #include "Project1Icon.h"
-#include "SharedBehaviours.h"
 #include "Skelmira.h"
 #include "XProxy.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xproto.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <chrono>
+#include <filesystem>
 #include <thread>
-#include <utility>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
-
-// A child process with its stdout and stderr in files.
-struct Child {
-    pid_t pid = -1;
-    std::string out, err;
-
-    Child() = default;
-    Child(Child&& other) noexcept : pid(std::exchange(other.pid, -1)), out(other.out), err(other.err) {}
-    Child& operator=(Child&& other) noexcept
-    {
-        Kill();
-        pid = std::exchange(other.pid, -1);
-        out = other.out;
-        err = other.err;
-        return *this;
-    }
-    ~Child() { Kill(); } // whatever a failed assertion skipped, nothing is left running
-
-    // closeStderr: started as with 2>&-; extra: more environment, NAME=VALUE.
-    static Child Start(const std::vector<std::string>& argv, const std::string& display, const std::string& tag,
-                       bool closeStderr = false, const std::vector<std::string>& extra = {})
-    {
-        Child c;
-        // Named for this test process too: ctest runs tests of one fixture
-        // side by side, and a shared file would be emptied by the other.
-        std::string name = testing::TempDir() + tag + "." + std::to_string(getpid());
-        c.out = name + ".out";
-        c.err = name + ".err";
-        c.pid = fork();
-        if (c.pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL); // even a crashed test leaves nothing running
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("SKELMIRA_BACKEND", "x11", 1); // even inside a Wayland session
-            freopen(c.out.c_str(), "w", stdout);
-            freopen(c.err.c_str(), "w", stderr);
-            for (const auto& e : extra)
-                putenv(const_cast<char*>(e.c_str()));
-            if (closeStderr)
-                close(2);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        return c;
-    }
-    // The exit status, or -1 if it has not ended within the limit.
-    int Wait(std::chrono::milliseconds limit = 10s)
-    {
-        int status = 0;
-        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
-        if (!ended)
-            return -1;
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    void Kill()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream f(path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-};
-
-// Windows come and go while the tests look at them: a BadWindow is an answer,
-// not a reason to end the test program, as Xlib's default handler would.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// An Xvfb of our own on a free display number.
-struct Server {
-    Child xvfb;
-    std::string display;
-    Display* dpy = nullptr;
-
-    ~Server() { Stop(); }
-
-    void Start(const std::string& screen = "1600x1200x24")
-    {
-        // Xvfb picks a free display number itself and tells it on a pipe, so
-        // tests running side by side never race for one.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb.pid = fork();
-        if (xvfb.pid == 0) {
-            close(fds[0]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::string fd = std::to_string(fds[1]);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
-        XSetErrorHandler(IgnoreXError);
-        ASSERT_TRUE(WaitFor([&] { return (dpy = XOpenDisplay(display.c_str())) != nullptr; }));
-    }
-    void Stop()
-    {
-        if (dpy)
-            XCloseDisplay(dpy);
-        dpy = nullptr;
-        xvfb.Kill();
-    }
-};
-
-std::string Property(Display* dpy, Window w, const char* name, Atom* type = nullptr, std::vector<long>* longs = nullptr)
-{
-    Atom actual;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 65536, False, AnyPropertyType, &actual, &format,
-                           &count, &after, &data) != Success || !data)
-        return {};
-    std::string text;
-    if (format == 8)
-        text.assign(reinterpret_cast<char*>(data), count);
-    if (format == 32 && longs)
-        longs->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    if (type)
-        *type = actual;
-    XFree(data);
-    return text;
-}
-
-// The mapped top-level windows, bottom to top.
-std::vector<Window> MappedWindows(Display* dpy)
-{
-    std::vector<Window> shown;
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(dpy, root, &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
-            shown.push_back(children[i]);
-    }
-    if (children)
-        XFree(children);
-    return shown;
-}
-
-// Waits for a mapped top-level window that `wanted` accepts; 0 if none comes.
-Window FindWindow(Display* dpy, const std::function<bool(Window)>& wanted)
-{
-    Window found = 0;
-    WaitFor([&] {
-        for (Window w : MappedWindows(dpy))
-            if (!found && wanted(w))
-                found = w;
-        return found != 0;
-    });
-    return found;
-}
-
-Window FindWindow(Display* dpy, const std::string& title)
-{
-    return FindWindow(dpy, [&](Window w) { return Property(dpy, w, "_NET_WM_NAME") == title; });
-}
-
-// What a window manager sends when the user clicks the close box.
-void SendDeleteWindow(Display* dpy, Window window)
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, window, False, NoEventMask, &e);
-    XFlush(dpy);
-}
-
-// The lowest bit of a channel's mask, and the largest value the channel holds.
-std::pair<int, unsigned long> Field(unsigned long mask)
-{
-    int shift = 0;
-    while (mask && !((mask >> shift) & 1))
-        ++shift;
-    return {shift, mask >> shift};
-}
-
-// A window's pixels as 0xRRGGBB on any visual: by the channel masks, or by
-// asking the colormap.
-struct Shot {
-    Display* dpy;
-    Visual* visual;
-    XImage* image = nullptr;
-    mutable std::map<unsigned long, unsigned long> colormap;
-
-    Shot(Display* d, Window w, int x, int y, int width, int height)
-        : dpy(d), visual(DefaultVisual(d, DefaultScreen(d))),
-          image(XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap)) {}
-    ~Shot() { if (image) XDestroyImage(image); }
-    // No colour at all where the window could not be read (off screen, or gone).
-    unsigned long At(int x, int y) const
-    {
-        if (!image)
-            return ~0ul;
-        unsigned long pixel = XGetPixel(image, x, y);
-        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
-            auto channel = [&](unsigned long mask) {
-                auto [shift, max] = Field(mask);
-                return max ? (((pixel & mask) >> shift) * 255 + max / 2) / max : 0;
-            };
-            return channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 | channel(visual->blue_mask);
-        }
-        auto it = colormap.find(pixel);
-        if (it == colormap.end()) {
-            XColor c{};
-            c.pixel = pixel;
-            XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
-            it = colormap.emplace(pixel, (c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8)).first;
-        }
-        return it->second;
-    }
-    bool operator==(const Shot& other) const
-    {
-        if (!image || !other.image || image->width != other.image->width || image->height != other.image->height)
-            return false;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x)
-                if (At(x, y) != other.At(x, y))
-                    return false;
-        return true;
-    }
-    int Count(unsigned long color) const
-    {
-        int n = 0;
-        for (int y = 0; image && y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x)
-                n += At(x, y) == color;
-        return n;
-    }
-};
-
-void SetDpi(Display* dpy, int dpi)
-{
-    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-    XSync(dpy, False);
-}
-
-void Click(Display* dpy, Window w, int x, int y)
-{
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
-    XTestFakeButtonEvent(dpy, 1, True, 0);
-    XTestFakeButtonEvent(dpy, 1, False, 0);
-    XSync(dpy, False);
-}
-
-void KeyDown(Display* dpy, Window w, KeySym sym, bool down)
-{
-    if (down)
-        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
-    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), down, 0);
-    XSync(dpy, False);
-}
-
-void Key(Display* dpy, Window w, KeySym sym)
-{
-    KeyDown(dpy, w, sym, true);
-    KeyDown(dpy, w, sym, false);
-}
 
 constexpr unsigned long White = 0xFFFFFF, Black = 0x000000, Shadow = 0x808080;
 constexpr int PlotX = 14, PlotY = 70; // Image1 in the window: panel (12, 68) + (2, 2)
@@ -349,7 +34,7 @@ protected:
         window = FindWindow(server.dpy, "Skelmira");
         ASSERT_NE(window, 0u) << Child::Read(program.err);
         // Painted: the panel's lowered inner bevel is there.
-        ASSERT_TRUE(WaitFor([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+        ASSERT_TRUE(Eventually([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
     }
     void TearDown() override
     {
@@ -380,7 +65,7 @@ public:
         window = FindWindow(server.dpy, demo ? "Demo" : "Skelmira");
         ASSERT_NE(window, 0u) << Child::Read(program.err);
         // Painted: the demo's first button, or the panel's lowered inner bevel.
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(Eventually([&] {
             return demo ? Shot(server.dpy, window, 10, 20, 1, 1).At(0, 0) == White
                         : Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow;
         }));
@@ -514,10 +199,10 @@ TEST_F(Skelmira, LosingTheFocusLetsGoOfAHeldButton)
     auto pressedLook = [&] { return Shot(server.dpy, window, 240, 48, 1, 1).At(0, 0) == Black; };
     Key(server.dpy, window, XK_Tab);
     KeyDown(server.dpy, window, XK_space, true);
-    ASSERT_TRUE(WaitFor(pressedLook));
+    ASSERT_TRUE(Eventually(pressedLook));
     XSetInputFocus(server.dpy, PointerRoot, RevertToNone, CurrentTime);
     XSync(server.dpy, False);
-    EXPECT_TRUE(WaitFor([&] { return !pressedLook(); }));
+    EXPECT_TRUE(Eventually([&] { return !pressedLook(); }));
     KeyDown(server.dpy, window, XK_space, false);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(PlotBlack(), 0);
@@ -582,7 +267,7 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
     unsigned long face = AsShown(dpy, 0xC0C0C0);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
 
     // Three presses of the generator's exact sequence, seeded at the fixed time.
     std::vector<bool> expected(300 * 300, false);
@@ -606,7 +291,7 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
                 n += plot.At(x, y) == 0;
         return n;
     };
-    ASSERT_TRUE(WaitFor([&] { return black() == blackExpected; })) << black() << " black, not " << blackExpected;
+    ASSERT_TRUE(Eventually([&] { return black() == blackExpected; })) << black() << " black, not " << blackExpected;
     Shot plot(dpy, window, PlotX, PlotY, 300, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
@@ -648,7 +333,7 @@ TEST(SkelmiraWithOnlyDejaVu, CaptionsNeitherCollideNorSpillOutOfTheirButtons)
     Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dejavu", false, {"FONTCONFIG_FILE=" + config});
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
     Shot shot(dpy, window, 0, 0, 327, 413);
     auto inkIn = [&](int x, int top, int bottom) {
         for (int y = top; y < bottom; ++y)
@@ -689,7 +374,7 @@ TEST(SkelmiraWithOnlyABitmapFace, StartsAndShowsItsCaptions)
     Child program = Child::Start({SKELMIRA_BINARY}, server.display, "bitmap", false, {"FONTCONFIG_FILE=" + config});
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
     // Ink in every caption's row: the heading, the notice, both buttons, the count.
     Shot shot(dpy, window, 0, 0, 327, 413);
     auto ink = [&](int x0, int y0, int x1, int y1) {
@@ -751,7 +436,7 @@ TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
     Display* dpy = server.dpy;
     SetDpi(dpy, 144);
     Child wm = Child::Start({"/usr/bin/icewm"}, server.display, "icewm");
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(Eventually([&] {
         std::vector<long> features;
         Property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTED", nullptr, &features);
         return !features.empty();
@@ -759,7 +444,7 @@ TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
     Child program = Child::Start({SKELMIRA_BINARY}, server.display, "framed");
     // Inside the window manager's frame: found through its list of clients.
     Window window = 0;
-    WaitFor([&] {
+    Eventually([&] {
         std::vector<long> clients;
         Property(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST", nullptr, &clients);
         for (long c : clients)
@@ -769,7 +454,7 @@ TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
     });
     ASSERT_NE(window, 0u) << Child::Read(program.err);
     std::vector<long> extents;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(Eventually([&] {
         extents.clear();
         Property(dpy, window, "_NET_FRAME_EXTENTS", nullptr, &extents);
         return extents.size() == 4;
@@ -778,7 +463,7 @@ TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
     EXPECT_GT(top, 0) << "a frame with a title bar";
     int x = 0, y = 0;
     Window child;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(Eventually([&] {
         XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
         return y + 620 + bottom <= 768;
     })) << "the frame's bottom edge at " << y + 620 + bottom;
@@ -792,7 +477,7 @@ TEST_F(Skelmira, ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
 {
     XResizeWindow(server.dpy, window, 500, 600); // as a window manager that ignores the hints
     XSync(server.dpy, False);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(Eventually([&] {
         Shot shot(server.dpy, window, 0, 0, 500, 600);
         return shot.At(450, 100) == 0xC0C0C0 && shot.At(100, 550) == 0xC0C0C0 && shot.At(499, 599) == 0xC0C0C0;
     }));
@@ -815,11 +500,11 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
     Display* dpy = server.dpy;
     Window window = FindWindow(dpy, "Skelmira");
     ASSERT_NE(window, 0u) << Child::Read(program.err);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
     std::this_thread::sleep_for(200ms);
     proxy.Take();
     Click(dpy, window, 277, 56);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) > 0; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) > 0; }));
     std::this_thread::sleep_for(200ms);
     XProxy::Counts press = proxy.Take();
     EXPECT_GT(press.Requests, 0u);
@@ -878,7 +563,7 @@ TEST(SkelmiraWithStderrClosed, ShowsItsWindowThoughAWarningIsPrinted)
     Child program = Child::Start({SKELMIRA_BINARY}, server.display, "stderr_closed", true, {"FONTCONFIG_FILE=" + config});
     Window window = FindWindow(server.dpy, "Skelmira");
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(WaitFor([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+    EXPECT_TRUE(Eventually([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
 }
 
 TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
@@ -895,9 +580,9 @@ TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
     EXPECT_EQ(a.width, 654);
     EXPECT_EQ(a.height, 826);
     // The panel at (24, 136), its interior at (28, 140), 600 x 600 (bevels stay one pixel).
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
     Click(dpy, window, 554, 112); // the plot button, doubled
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 28, 140, 600, 600).Count(Black) > 0; }));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 28, 140, 600, 600).Count(Black) > 0; }));
     // Every plotted pixel shows as a 2 x 2 block: the 300 x 300 bitmap fills 600 x 600.
     Shot plot(dpy, window, 28, 140, 600, 600);
     int blocks = 0;
@@ -927,16 +612,16 @@ TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)
                                   "--suppressions=" VALGRIND_SUPPRESSIONS, SKELMIRA_BINARY},
                                  server.display, "memcheck");
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(dpy, "Skelmira")) != 0; }, 60s));
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }, 60s));
+    ASSERT_TRUE(Eventually([&] { return (window = FindWindow(dpy, "Skelmira")) != 0; }, 60s));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }, 60s));
     for (int i = 0; i < 100; ++i) {
         Shot before(dpy, window, 200, 376, 115, 13);
         Click(dpy, window, 277, 56);
         // Each press changes the count caption; wait for it so no click is lost.
-        ASSERT_TRUE(WaitFor([&] { return !(Shot(dpy, window, 200, 376, 115, 13) == before); }, 30s)) << "press " << i;
+        ASSERT_TRUE(Eventually([&] { return !(Shot(dpy, window, 200, 376, 115, 13) == before); }, 30s)) << "press " << i;
     }
     Click(dpy, window, 49, 56);
-    ASSERT_TRUE(WaitFor([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) == 0; }, 30s));
+    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) == 0; }, 30s));
     SendDeleteWindow(dpy, window);
     EXPECT_EQ(program.Wait(120s), 0) << Child::Read(program.err);
 }
@@ -1007,7 +692,7 @@ protected:
         demo = Child::Start({DEMO_BINARY}, server.display, "demo");
         form = FindWindow(dpy, "Demo");
         ASSERT_NE(form, 0u);
-        ASSERT_TRUE(WaitFor([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, form, 10, 20, 1, 1).At(0, 0) == White; }));
     }
     void TearDown() override
     {
@@ -1043,12 +728,12 @@ TEST_F(ErrorBox, BlocksTheFormUntilDismissed)
     EXPECT_EQ(Child::Read(demo.out), "");
 
     Key(dpy, box, XK_Return);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(Eventually([&] {
         XWindowAttributes a;
         return !XGetWindowAttributes(dpy, box, &a) || a.map_state != IsViewable;
     }));
     Click(dpy, form, 147, 31);
-    EXPECT_TRUE(WaitFor([&] { return Child::Read(demo.out) == "clicked\n"; })) << Child::Read(demo.out);
+    EXPECT_TRUE(Eventually([&] { return Child::Read(demo.out) == "clicked\n"; })) << Child::Read(demo.out);
 }
 
 TEST_F(ErrorBox, CentresOverTheFormWhereItWasMoved)
