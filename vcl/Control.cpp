@@ -278,3 +278,48 @@ TAccessibility* TControl::Accessibility()
     TForm* form = Form();
     return form ? form->Accessibility() : nullptr;
 }
+
+namespace {
+
+// Controls placed on a parent, as opposed to the form itself.
+template <void (*Apply)(TForm&, TControl&, const TLayoutValue&)>
+bool SetPlaced(TForm& form, TControl& target, const TLayoutValue& v)
+{
+    if (dynamic_cast<TForm*>(&target))
+        return false;
+    Apply(form, target, v);
+    return true;
+}
+
+#define PLACED_PROPERTY(name, body) \
+    TLayoutProperty{name, SetPlaced<+[](TForm& form, TControl& c, const TLayoutValue& v) { (void)form; body; }>}
+
+constexpr TLayoutProperty properties[] = {
+    VCL_LAYOUT_PROPERTY(TControl, "Left", c.SetLeft(LayoutCoordinate(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Top", c.SetTop(LayoutCoordinate(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Caption", c.SetCaption(LayoutString(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Hint", c.SetHint(LayoutString(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Color", c.SetColor(LayoutColor(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Visible", c.SetVisible(LayoutBool(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Enabled", c.SetEnabled(LayoutBool(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "ParentFont", c.SetParentFont(LayoutBool(v))),
+    VCL_LAYOUT_PROPERTY(TControl, "Font.Name", TFont f = c.Font(); f.Name = LayoutString(v); c.SetFont(f)),
+    VCL_LAYOUT_PROPERTY(TControl, "Font.Height",
+                        TFont f = c.Font(); f.Height = LayoutInteger(v, -1000, 1000); c.SetFont(f)),
+    VCL_LAYOUT_PROPERTY(TControl, "Font.Color", TFont f = c.Font(); f.Color = LayoutColor(v); c.SetFont(f)),
+    PLACED_PROPERTY("Width", c.SetWidth(LayoutSize(v))),
+    PLACED_PROPERTY("Height", c.SetHeight(LayoutSize(v))),
+    PLACED_PROPERTY("TabOrder", c.SetTabOrder(LayoutInteger(v, 0, 1000))),
+    PLACED_PROPERTY("TabStop", c.SetTabStop(LayoutBool(v))),
+    PLACED_PROPERTY("OnClick", c.OnClick = LayoutHandler(form, v)),
+    PLACED_PROPERTY("Align", c.SetAlign(LayoutEnum<TAlign>(v, {{"alNone", TAlign::Unaligned}, {"alTop", TAlign::Top},
+                                                              {"alBottom", TAlign::Bottom},
+                                                              {"alClient", TAlign::Client}}))),
+};
+
+} // namespace
+
+TLayoutProperties TControl::LayoutProperties()
+{
+    return properties;
+}

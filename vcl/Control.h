@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Painter.h"
 #include "EventQueue.h"
+#include "LayoutProperty.h"
 
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     void SetHint(const std::string& hint);
     // How assistive technologies know this control.
     virtual TAccessibleRole AccessibleRole() const { return TAccessibleRole::Unknown; }
+    // What a layout may set on every control (the form too), and on those placed on a parent.
+    static TLayoutProperties LayoutProperties();
     virtual std::string AccessibleName() const { return caption_; }
 
     TAlign Align() const { return align_; }

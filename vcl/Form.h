@@ -25,6 +25,8 @@ public:
 
     TForm* Form() override { return this; }
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Frame; }
+    // What a layout may set on a form besides what it sets on every control.
+    static TLayoutProperties LayoutProperties();
     TApplication& Application() const { return application_; }
     const TTextMetrics* TextMetrics() const;
     // The accessibility bridge, for the form's controls to tell; nullptr when there is none.

@@ -110,3 +110,20 @@ void TLabel::Paint(TPainter& painter)
     // Too long for its room, it is cut at its end, whichever way it is justified.
     painter.Text(AlignOffset(alignment_, std::max(0, Width() - width)), 0, Caption(), font);
 }
+
+namespace {
+
+constexpr TLayoutProperty properties[] = {
+    VCL_LAYOUT_PROPERTY(TLabel, "Alignment",
+                        c.SetAlignment(LayoutEnum<TAlignment>(v, {{"taLeftJustify", TAlignment::LeftJustify},
+                                                                  {"taRightJustify", TAlignment::RightJustify},
+                                                                  {"taCenter", TAlignment::Center}}))),
+    VCL_LAYOUT_PROPERTY(TLabel, "AutoSize", c.SetAutoSize(LayoutBool(v))),
+};
+
+} // namespace
+
+TLayoutProperties TLabel::LayoutProperties()
+{
+    return properties;
+}

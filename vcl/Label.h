@@ -15,6 +15,8 @@ public:
     void SetAutoSize(bool v);
     void Loaded() override;
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Label; }
+    // What a layout may set on it besides what it sets on every control.
+    static TLayoutProperties LayoutProperties();
 
 protected:
     // Its designed rectangle, by which it measures its room, is scaled too.

@@ -54,3 +54,24 @@ void TPanel::Paint(TPainter& painter)
                      Caption(), Font());
     }
 }
+
+namespace {
+
+TBevelCut Bevel(const TLayoutValue& v)
+{
+    return LayoutEnum<TBevelCut>(v, {{"bvNone", TBevelCut::Flat}, {"bvLowered", TBevelCut::Lowered},
+                                     {"bvRaised", TBevelCut::Raised}});
+}
+
+constexpr TLayoutProperty properties[] = {
+    VCL_LAYOUT_PROPERTY(TPanel, "BevelOuter", c.SetBevelOuter(Bevel(v))),
+    VCL_LAYOUT_PROPERTY(TPanel, "BevelInner", c.SetBevelInner(Bevel(v))),
+    VCL_LAYOUT_PROPERTY(TPanel, "BevelWidth", c.SetBevelWidth(LayoutInteger(v, 1, 64))),
+};
+
+} // namespace
+
+TLayoutProperties TPanel::LayoutProperties()
+{
+    return properties;
+}

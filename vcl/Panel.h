@@ -18,6 +18,8 @@ public:
     // The area inside the bevels.
     TRect InteriorRect() const;
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
+    // What a layout may set on it besides what it sets on every control.
+    static TLayoutProperties LayoutProperties();
 
 protected:
     void Paint(TPainter& painter) override;

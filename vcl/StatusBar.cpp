@@ -36,3 +36,18 @@ void TStatusBar::Paint(TPainter& painter)
     if (sizeGrip_)
         painter.DrawFace(TFacePart::SizeGrip, ClientRect());
 }
+
+namespace {
+
+constexpr TLayoutProperty properties[] = {
+    VCL_LAYOUT_PROPERTY(TStatusBar, "SimplePanel", c.SetSimplePanel(LayoutBool(v))),
+    VCL_LAYOUT_PROPERTY(TStatusBar, "SimpleText", c.SetSimpleText(LayoutString(v))),
+    VCL_LAYOUT_PROPERTY(TStatusBar, "SizeGrip", c.SetSizeGrip(LayoutBool(v))),
+};
+
+} // namespace
+
+TLayoutProperties TStatusBar::LayoutProperties()
+{
+    return properties;
+}

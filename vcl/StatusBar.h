@@ -14,6 +14,8 @@ public:
     bool SizeGrip() const { return sizeGrip_; }
     void SetSizeGrip(bool v);
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::StatusBar; }
+    // What a layout may set on it besides what it sets on every control.
+    static TLayoutProperties LayoutProperties();
     // What the bar shows.
     std::string AccessibleName() const override { return simplePanel_ ? simpleText_ : Caption(); }
 
