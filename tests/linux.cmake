@@ -17,6 +17,11 @@ add_test(NAME generator.NextHasNoWideDivide
 add_test(NAME vcl.Seam COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_seam.py ${PROJECT_SOURCE_DIR}/vcl
                                --backends ${SKELMIRA_ALL_BACKENDS} --not-backends ${SKELMIRA_NOT_BACKENDS})
 add_test(NAME vcl.SeamCheck COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_seam_test.py)
+# Each backend's checklist names the tests that show what it supports.
+add_test(NAME vcl.BackendChecklists COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_backend_lists.py
+                                            ${PROJECT_SOURCE_DIR}/vcl ${CMAKE_CURRENT_SOURCE_DIR}
+                                            --backends ${SKELMIRA_ALL_BACKENDS})
+add_test(NAME vcl.BackendChecklistsCheck COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_backend_lists_test.py)
 
 add_executable(vcl_test vcl_test.cpp)
 target_link_libraries(vcl_test PRIVATE vcl vcl_memory GTest::gtest_main)

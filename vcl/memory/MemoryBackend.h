@@ -3,9 +3,17 @@
 // tests fill; text is measured at CharWidth pixels a character at 11 pixels'
 // size (6 unless a test makes the face wider), and 13 a line.
 //
-// Supports: every part of the seam, exactly and at once (no frame, no
-// compositor: a window is where it is told). Does not: draw text (it notes
-// each run instead), or send anything it was not scripted to.
+// - [x] windows where they are told, at once (no frame, no compositor), and
+//   the work area and frame a test sets (shown by FormWindow.CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack,
+//   FormWindow.OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
+// - [x] painting into a bitmap, pixel for pixel, and what of it is put on
+//   screen (shown by Painting.PixelWritesWaitForTheLoopAndShowExactly, Painting.OnlyWhatChangedIsPaintedAndCopied)
+// - [x] events scripted by the tests, one a turn (shown by Buttons.ClickOnlyWhenReleasedOverTheButton,
+//   Keys.ClickOncePerPressAndNeverAfterADisarm)
+// - [x] the screen's resolution a test sets (shown by Layout.ScalesToTheScreenResolution,
+//   Layout.ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
+// - [ ] drawing text: it notes each run, its place, width and what the clip let through
+// - [ ] sending anything it was not scripted to
 #pragma once
 
 #include "BackendKit.h"

@@ -1,19 +1,33 @@
 // The Wayland backend's shared state: the connection, the globals it binds,
 // the seat's pointer and keyboard, the fonts and the windows.
 //
-// Supports: xdg-shell toplevels with title, app id and parent; frames drawn
-// by the compositor (xdg-decoration) or by libdecor where it draws none, and
-// none where the window does not float (a kiosk); a fixed size by equal
-// least and greatest size, and a sizeable window that takes the size offered;
-// wl_shm buffers, two in turn, damage by rectangle, one commit a frame
-// callback; an integer output scale (buffer scale); the left button and
-// motion; keys through xkbcommon, compiled on first use; the keyboard's
-// leave as the loss of focus; the output's mode as the work area; a wait
-// source served in the same poll.
-// Does not: place windows (a Wayland client cannot), follow a change of the
-// output's scale while running or several outputs, fractional scaling, take
-// a seat's devices again after they go, key repeat (a held key presses once),
-// other buttons, the wheel, text input, clipboard.
+// - [x] xdg-shell toplevels with title, app id and size, a fixed size by
+//   equal least and greatest size (shown by WestonAtScale.TheWindowHasItsTitleAppIdSizeAndLayout,
+//   SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
+// - [x] a sizeable window that takes the size offered (shown by Weston.ASizeableFormTakesTheSizeTheShellOffers)
+// - [x] the error box as a second toplevel with its form as parent
+//   (shown by SharedBehaviour.TheErrorBoxIsASecondWindowThatEnterDismisses)
+// - [x] no frame where the window does not float (a kiosk)
+//   (shown by WestonAtScale.TheWindowHasItsTitleAppIdSizeAndLayout)
+// - [x] wl_shm buffers at the output's integer scale (buffer scale),
+//   followed when it changes while running (shown by WestonAtScale.TheWindowHasItsTitleAppIdSizeAndLayout,
+//   Weston.TheOutputsScaleChangesWhileItRunsAndClicksStillLand)
+// - [x] the left button and motion; keys through xkbcommon, a held key
+//   pressing once (shown by SharedBehaviour.AClickPlotsAndClearEmptiesThePlot,
+//   SharedBehaviour.TabAndSpacePressTheFocusedButton, SharedBehaviour.AHeldSpacePressesOnce)
+// - [x] a seat's mouse and keyboard taken again after they go
+//   (shown by Weston.AMouseAndKeyboardUnpluggedAndPluggedBackWorkAgain)
+// - [x] a wait source served in the same poll, for the bridge that tells
+//   places within the window (shown by SkelmiraOnWayland.test_extents_are_within_the_window)
+// - [x] a lost compositor ending the program with one line, and a closed
+//   stderr (shown by Weston.ALostCompositorEndsTheProgramWithOneLine,
+//   Weston.WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)
+// - [ ] frames drawn by the compositor (xdg-decoration) or by libdecor where
+//   it draws none: built, but the tests' compositor floats no window
+// - [ ] placing windows (a Wayland client cannot; the work area it gives is
+//   the output's mode)
+// - [ ] fractional scaling, several outputs of different scales at once
+// - [ ] other buttons, the wheel, text input, clipboard
 #pragma once
 
 #include "BackendKit.h"

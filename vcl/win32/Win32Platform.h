@@ -1,16 +1,30 @@
 // The Win32 backend's shared state: the window class, fonts and the icon.
 //
-// Supports: windows with the classic dialog frame (WS_EX_DLGMODALFRAME) and
-// a trimmed system menu for a fixed form, the overlapped frame for a
-// sizeable one, an owner for dialogs; a 32-bit DIB section as back buffer,
-// one copy a paint and WM_PAINT from it; the left button with capture;
-// keys with their autorepeat bit; per-monitor resolution (WM_DPICHANGED,
-// with the layout scaled); the program's icon at every size asked for; the
-// work area; the system's message box for errors, told as an alert; a wait
-// that wakes for sent messages too; the system's colours and visual style,
-// followed live (Win32Look); WM_GETOBJECT answered by an object server
-// (the MSAA bridge).
-// Does not: other buttons, the wheel, text input, clipboard, a wait source.
+// - [x] the classic dialog frame (WS_EX_DLGMODALFRAME) and a trimmed system
+//   menu for a fixed form, at its designed place (shown by Win32Backend.FrameIsTheClassicDialogAtItsDesignedPlace,
+//   SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
+// - [x] a 32-bit DIB section as back buffer, one copy a paint and WM_PAINT
+//   from it (shown by Win32Backend.WindowShowsTheLayersWordsAsTheyAre)
+// - [x] the left button with capture, a held button let go by sent messages
+//   (shown by SharedBehaviour.AClickPlotsAndClearEmptiesThePlot,
+//   Win32Backend.AHeldButtonLetGoBySentMessagesIsDrawnRaisedAtOnce)
+// - [x] keys with their autorepeat bit (shown by Win32Keys.ReachTheCoreAsItExpects,
+//   SharedBehaviour.AHeldSpacePressesOnce)
+// - [x] UTF-8 inside, UTF-16 at the API (shown by Win32Text.IsUtf16AtTheBoundary)
+// - [x] per-monitor resolution (WM_DPICHANGED, with the layout scaled)
+//   (shown by Win32Backend.ChangeOfResolutionScalesTheLayout)
+// - [x] the program's icon at every size asked for (shown by WindowsPackage.TheProgramCarriesItsIconAndVersion)
+// - [x] the system's message box for errors, modal over the main window and
+//   told as an alert (shown by Win32Backend.ErrorBoxIsTheSystemsOwnModalOverTheMainWindow,
+//   Msaa.TheErrorBoxIsToldAsAnAlertWithItsMessage)
+// - [x] the system's colours and visual style, followed live (Win32Look)
+//   (shown by Win32Backend.TheSystemsColoursChangedLiveRepaintTheWindow,
+//   Win32Backend.AButtonsFaceIsTheVisualStylesWhereOneIsActive,
+//   WindowsLook.AHighContrastSchemeGivesABlackFaceAndLightText)
+// - [x] WM_GETOBJECT answered by an object server (the MSAA bridge)
+//   (shown by MsaaAtResolution.TheWindowsChildrenAreItsControlsWithRolesNamesStatesAndPlaces)
+// - [x] a wait that wakes for sent messages too (shown by Win32Backend.AHeldButtonLetGoBySentMessagesIsDrawnRaisedAtOnce)
+// - [ ] other buttons, the wheel, text input, clipboard, a wait source
 #pragma once
 
 #include "BackendKit.h"

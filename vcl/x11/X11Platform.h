@@ -1,17 +1,47 @@
 // The X11 backend's shared state: the connection, its atoms, fonts and windows.
 //
-// Supports: top-level windows with ICCCM and EWMH hints (WM_CLASS, the
-// program's icon, _NET_WM_PID, the dialog type, transient-for and the modal
-// state for the error box, a fixed size by equal least and greatest size and
-// by the Motif hints); the left button and motion while it is held; keys by
-// keysym through XKB, with detectable autorepeat where the server has it and
-// the pair of release and press told apart where it has not; the window
-// manager's close and moves (reparented or not); Expose from an off-screen
-// pixmap; text through Xft; any visual, colormapped ones too; the work area
-// (_NET_WORKAREA); Xft.dpi; a wait source served in the same poll.
-// Does not: other buttons, the wheel, text input, clipboard, a change of
-// Xft.dpi while running, _NET_FRAME_EXTENTS (the frame is not counted when
-// the window is kept on screen), XInput 2, several screens.
+// - [x] top-level windows with ICCCM and EWMH hints: the title, WM_CLASS,
+//   the close protocol, a fixed size by equal least and greatest size and by
+//   the Motif hints (shown by Skelmira.WindowHasItsSizeHintsAndTitle,
+//   SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
+// - [x] the program's icon in three sizes (shown by Skelmira.WindowCarriesItsIconInThreeSizes)
+// - [x] the error box as a dialog over its form, transient for it and modal
+//   (shown by ErrorBox.BlocksTheFormUntilDismissed, ErrorBox.CentresOverTheFormWhereItWasMoved)
+// - [x] the left button and motion while it is held, and a held button let
+//   go when the focus goes (shown by SharedBehaviour.AClickPlotsAndClearEmptiesThePlot,
+//   Skelmira.LosingTheFocusLetsGoOfAHeldButton)
+// - [x] keys by keysym through XKB, autorepeat pressing once
+//   (shown by SharedBehaviour.TabAndSpacePressTheFocusedButton, SharedBehaviour.AHeldSpacePressesOnce,
+//   SharedBehaviour.AHeldEnterPressesOnce)
+// - [x] every key told first to a screen reader's listeners, with what X said of it
+//   (shown by SkelmiraOnTheBus.test_a_screen_readers_key_listener_hears_every_key_first_and_keeps_its_own)
+// - [x] the window manager's close, and a window destroyed from outside
+//   (shown by SharedBehaviour.ClosingEndsTheProgramWithZeroAndNothingSaid,
+//   Skelmira.AWindowDestroyedFromOutsideEndsTheProgramWithZero)
+// - [x] moves the window manager makes, reparented or not (shown by
+//   ErrorBox.CentresOverTheFormWhereItWasMoved, SkelmiraOnTheBus.test_extents_are_the_window_and_follow_it_when_it_moves)
+// - [x] Expose from an off-screen pixmap, and the face outside a layout the
+//   window manager sized past (shown by Depths.ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere,
+//   Skelmira.ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
+// - [x] any visual, colormapped ones too (shown by Depths.ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
+// - [x] text through Xft, in the face fontconfig prefers, a bitmap face too
+//   (shown by XftReference.CaptionsMeasureTheSame, SkelmiraWithOnlyDejaVu.CaptionsNeitherCollideNorSpillOutOfTheirButtons,
+//   SkelmiraWithOnlyABitmapFace.StartsAndShowsItsCaptions)
+// - [x] the work area (_NET_WORKAREA) and the window manager's frame
+//   (_NET_FRAME_EXTENTS, _NET_REQUEST_FRAME_EXTENTS) (shown by SkelmiraOnASmallScreen.MovesUpJustEnoughToBeWhole,
+//   SkelmiraOnASmallScreen.UnderAWindowManagerItsWholeFrameIsOnTheScreen)
+// - [x] Xft.dpi at start (shown by SkelmiraAt192Dpi.DoublesTheLayoutAndShowsThePlotScaled)
+// - [x] a press that waits for no reply, and colours allocated once
+//   (shown by SkelmiraThroughAProxy.APressWaitsForNoReplyAndWakesNothingAfter,
+//   SkelmiraThroughAProxy.TextColoursAreAllocatedOnceNotPerDraw)
+// - [x] protocol errors reported once each, and a lost server ending the
+//   program with a message (shown by ProtocolErrors.AreReportedOnceEachAndTheProgramGoesOn,
+//   Skelmira.ALostServerEndsTheProgramWithAMessage)
+// - [x] a wait source served in the same poll
+//   (shown by SkelmiraOnTheBus.test_idle_program_sleeps_in_one_wait_while_a_client_watches)
+// - [ ] other buttons, the wheel, text input, clipboard
+// - [ ] a change of Xft.dpi while running
+// - [ ] XInput 2, several screens
 #pragma once
 
 #include "BackendKit.h"
