@@ -1,5 +1,5 @@
-// Reading a form's layout description: the only part of the form that knows
-// the kinds of control.
+// Reading a form's layout description, the only part of the form that knows
+// the kinds of control, and what a layout may set on a form.
 #include "Form.h"
 
 #include "Application.h"
