@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -122,7 +123,8 @@ int main(int argc, char** argv)
     unsetenv("DISPLAY");
     pid_t weston = fork();
     if (weston == 0) {
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stderr))
+            _exit(126);
         std::string modules = "--modules=" + module;
         execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--socket=bench", "--width=1024",
                "--height=768", "--idle-time=0", "--shell=kiosk-shell.so", modules.c_str(),
@@ -173,7 +175,8 @@ int main(int argc, char** argv)
         }
     kill(weston, SIGTERM);
     waitpid(weston, nullptr, 0);
-    std::system(("rm -rf " + runtime).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime, ignored);
     if (status)
         return status;
     PrintHeading(a.name, b.name);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -42,8 +43,10 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         unsetenv("DISPLAY");
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
+        if (!freopen("/dev/null", "w", stderr))
+            _exit(126);
         if (captured) {
             dup2(fds[1], captured);
             close(fds[0]);
@@ -158,8 +161,9 @@ protected:
                 close(*fd);
                 *fd = -1;
             }
+        std::error_code ignored;
         if (!runtime_.empty())
-            std::system(("rm -rf " + runtime_).c_str());
+            std::filesystem::remove_all(runtime_, ignored);
         runtime_.clear();
     }
 

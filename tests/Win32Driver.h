@@ -90,7 +90,12 @@ public:
     void Start(TProgramKind kind) override
     {
         bool demo = kind == TProgramKind::Demo;
-        std::wstring command = L"\"" + WindowsPath(demo ? DEMO_EXE : SKELMIRA_EXE) + L"\"";
+        StartExe(WindowsPath(demo ? DEMO_EXE : SKELMIRA_EXE), demo ? L"Demo" : L"Skelmira");
+    }
+    // The program at exe, whose window has title.
+    void StartExe(const std::wstring& exe, const wchar_t* title)
+    {
+        std::wstring command = L"\"" + exe + L"\"";
         // Its stderr into a file of the test's own.
         wchar_t folder[MAX_PATH], file[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
@@ -106,7 +111,6 @@ public:
                                    &process_));
         CloseHandle(err);
         WaitForInputIdle(process_.hProcess, 10000);
-        const wchar_t* title = demo ? L"Demo" : L"Skelmira";
         for (int i = 0; i < 1000 && !IsWindowVisible(window_); ++i, Sleep(10))
             window_ = FindWindowW(nullptr, title);
         ASSERT_TRUE(IsWindowVisible(window_)) << "no window of the program's title";

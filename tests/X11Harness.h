@@ -59,8 +59,10 @@ struct Child {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // even a crashed test leaves nothing running
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SKELMIRA_BACKEND", "x11", 1); // even inside a Wayland session
-            freopen(c.out.c_str(), "w", stdout);
-            freopen(c.err.c_str(), "w", stderr);
+            if (!freopen(c.out.c_str(), "w", stdout))
+                _exit(126);
+            if (!freopen(c.err.c_str(), "w", stderr))
+                _exit(126);
             for (const auto& e : extra)
                 putenv(const_cast<char*>(e.c_str()));
             if (closeStderr)

@@ -31,8 +31,10 @@ inline TXvfb StartXvfb(const std::vector<std::string>& args = {})
         for (const std::string& a : args)
             argv.push_back(a.c_str());
         argv.push_back(nullptr);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
+        if (!freopen("/dev/null", "w", stderr))
+            _exit(126);
         execv("/usr/bin/Xvfb", const_cast<char* const*>(argv.data()));
         _exit(127);
     }

@@ -2,6 +2,7 @@
 # Builds the Debian package and checks what it holds and what it depends on.
 set -euo pipefail
 # check_package.sh BUILD MODULE...: the modules the build makes (x11, atk, ...).
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 shift
 alternatives=$(IFS='|'; echo "$*")
@@ -38,6 +39,16 @@ done
 grep -qF "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1" <<<"$depends" ||
     { echo "$deb does not depend on a libdecor drawing plugin: $depends"; status=1; }
 [ $status -eq 0 ] && echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"
+[ $status -eq 0 ] || exit $status
+# Every ELF file in it hardened as Debian builds its own.
+tree=$build/deb-tree # in the build tree, as everything a test writes
+rm -rf "$tree" && dpkg-deb -x "$deb" "$tree"
+mapfile -t elves < <(find "$tree" -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' _ {} \; -print | sort)
+[ ${#elves[@]} -eq $(($# + 1)) ] || { echo "$deb holds ${#elves[@]} ELF files, not the program and $# modules"; status=1; }
+hardened=0
+"$here/check_hardening.sh" "${elves[@]}" || hardened=$?
+rm -rf "$tree"
+[ $hardened -eq 0 ] || exit $hardened # 77 where hardening-check is not installed: skipped, and says so
 [ $status -eq 0 ] || exit $status
 # Debian's own checks: no error and no warning (informational tags are shown, not fatal).
 command -v lintian >/dev/null || skip "lintian is not installed; the contents and dependencies were checked"

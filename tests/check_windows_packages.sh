@@ -23,8 +23,11 @@ want=$(printf '%s\n' "${zip%.zip}/LICENSE.txt" "${zip%.zip}/skelmira.exe")
 dlls=$(cmake -E tar xf "$zip" && x86_64-w64-mingw32-objdump -p "${zip%.zip}/skelmira.exe" |
     sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | paste -sd ' ')
 rm -rf "${zip%.zip}"
-# (oleacc, ole32 and oleaut32, which a screen reader needs, are loaded when one asks.)
-[ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL UXTHEME.DLL" ] ||
+# (oleacc, ole32 and oleaut32, which a screen reader needs, are loaded when one
+# asks, and uxtheme at start, each from the system folder alone; advapi32 seeds
+# the stack protector's canary.) Each imported one is one the system always
+# maps (a KnownDLL), so none is searched for beside the program.
+[ "$dlls" = "ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" ] ||
     { echo "skelmira.exe loads more than the system's DLLs:"; echo "$dlls"; status=1; }
 
 installer=$(ls skelmira-*-win64.exe)

@@ -33,7 +33,7 @@ set_property(TEST ${wine_tests} PROPERTY ENVIRONMENT SKELMIRA_WINE_SESSION=${win
                                                      SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES=330)
 
 add_executable(win32_test win32_test.cpp)
-target_link_libraries(win32_test PRIVATE unit1 project1_icon vcl_win32 gtest_main)
+target_link_libraries(win32_test PRIVATE unit1 project1_icon vcl_win32 gtest_main uxtheme) # draws a part itself to compare
 add_test(NAME windows.win32_test COMMAND win32_test)
 set_tests_properties(windows.win32_test PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                                                    ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
@@ -64,3 +64,19 @@ set_tests_properties(windows.win32_test windows.end_to_end windows.msaa PROPERTI
 add_test(NAME windows.packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_packages.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(windows.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RUN_SERIAL TRUE
                                                  ENVIRONMENT SKELMIRA_WINE_SESSION=${wine_session})
+
+# A DLL planted beside the program is never loaded: the DLL, and a probe
+# that shows a bare name would load it.
+add_library(planted_dll SHARED planted_dll.cpp)
+set_target_properties(planted_dll PROPERTIES PREFIX "")
+target_link_options(planted_dll PRIVATE -static) # needs nothing of the toolchain's beside it (libssp)
+add_executable(planted_dll_probe planted_dll_probe.cpp)
+add_executable(win32_planted_dlls win32_planted_dlls.cpp)
+target_link_libraries(win32_planted_dlls PRIVATE gtest_main)
+target_compile_definitions(win32_planted_dlls PRIVATE SKELMIRA_EXE="$<TARGET_FILE:skelmira>" DEMO_EXE="$<TARGET_FILE:demo>"
+                                                      PLANTED_DLL="$<TARGET_FILE:planted_dll>"
+                                                      PROBE_EXE="$<TARGET_FILE:planted_dll_probe>")
+add_dependencies(win32_planted_dlls skelmira demo planted_dll planted_dll_probe)
+add_test(NAME windows.planted_dlls COMMAND win32_planted_dlls)
+set_tests_properties(windows.planted_dlls PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 RESOURCE_LOCK wine_screen
+                                                     ENVIRONMENT "SKELMIRA_WINE_SESSION=${wine_session};SKELMIRA_WINE_DLL_OVERRIDES=uxtheme,oleacc=n,b")

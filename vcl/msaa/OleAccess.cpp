@@ -13,15 +13,22 @@ template <class Function> bool Load(HMODULE module, const char* name, Function& 
     return function != nullptr;
 }
 
+// From the system folder alone: oleacc is not a DLL the system always maps,
+// and one planted beside the program would run once a screen reader asked.
+HMODULE LoadSystemDll(const wchar_t* name)
+{
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 TOleAccess LoadOleAccess()
 {
     TOleAccess ole;
-    HMODULE com = LoadLibraryW(L"ole32.dll");
+    HMODULE com = LoadSystemDll(L"ole32.dll");
     decltype(&::CoInitializeEx) initialize = nullptr;
     if (!Load(com, "CoInitializeEx", initialize) || FAILED(initialize(nullptr, COINIT_APARTMENTTHREADED)))
         return {};
-    HMODULE automation = LoadLibraryW(L"oleaut32.dll");
-    HMODULE accessibility = LoadLibraryW(L"oleacc.dll");
+    HMODULE automation = LoadSystemDll(L"oleaut32.dll");
+    HMODULE accessibility = LoadSystemDll(L"oleacc.dll");
     if (!Load(automation, "SysAllocString", ole.SysAllocString) ||
         !Load(accessibility, "LresultFromObject", ole.LresultFromObject) ||
         !Load(accessibility, "AccessibleObjectFromWindow", ole.AccessibleObjectFromWindow))

@@ -35,6 +35,7 @@ protected:
     void DoDrawFace(TFacePart part, const TRect& r, TFaceState state) override
     {
         HTHEME theme = platform_.Look().ThemeFor(part);
+        const Win32UxTheme& ux = platform_.Look().UxTheme();
         if (!theme) {
             TPixelPainter::DoDrawFace(part, r, state);
             return;
@@ -48,17 +49,17 @@ protected:
                        : state.Pressed ? PBS_PRESSED
                        : state.Focused ? PBS_DEFAULTED
                                        : PBS_NORMAL;
-            DrawThemeBackground(theme, dc_, BP_PUSHBUTTON, look, &rect, nullptr);
+            ux.DrawThemeBackground(theme, dc_, BP_PUSHBUTTON, look, &rect, nullptr);
             break;
         }
-        case TFacePart::StatusBar: DrawThemeBackground(theme, dc_, 0, 0, &rect, nullptr); break;
-        case TFacePart::StatusPanel: DrawThemeBackground(theme, dc_, SP_PANE, 0, &rect, nullptr); break;
+        case TFacePart::StatusBar: ux.DrawThemeBackground(theme, dc_, 0, 0, &rect, nullptr); break;
+        case TFacePart::StatusPanel: ux.DrawThemeBackground(theme, dc_, SP_PANE, 0, &rect, nullptr); break;
         case TFacePart::SizeGrip: {
             SIZE size{};
-            if (FAILED(GetThemePartSize(theme, dc_, SP_GRIPPER, 0, &rect, TS_DRAW, &size)))
+            if (FAILED(ux.GetThemePartSize(theme, dc_, SP_GRIPPER, 0, &rect, TS_DRAW, &size)))
                 size = {r.Height(), r.Height()};
             RECT grip{rect.right - size.cx, rect.bottom - size.cy, rect.right, rect.bottom};
-            DrawThemeBackground(theme, dc_, SP_GRIPPER, 0, &grip, nullptr);
+            ux.DrawThemeBackground(theme, dc_, SP_GRIPPER, 0, &grip, nullptr);
             break;
         }
         }

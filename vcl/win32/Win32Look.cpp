@@ -1,4 +1,5 @@
-// The system's colours by GetSysColor, the visual style by uxtheme.
+// The system's colours by GetSysColor, the visual style by uxtheme (loaded
+// from the system folder).
 #include "Win32Look.h"
 
 namespace {
@@ -15,7 +16,31 @@ bool HighContrast()
            (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
+template <class Function> bool Load(HMODULE module, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return function != nullptr;
+}
+
+Win32UxTheme LoadUxTheme()
+{
+    Win32UxTheme ux{};
+    HMODULE module = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module || !Load(module, "IsThemeActive", ux.IsThemeActive) || !Load(module, "OpenThemeData", ux.OpenThemeData) ||
+        !Load(module, "CloseThemeData", ux.CloseThemeData) ||
+        !Load(module, "DrawThemeBackground", ux.DrawThemeBackground) ||
+        !Load(module, "GetThemePartSize", ux.GetThemePartSize))
+        return {};
+    return ux;
+}
+
 } // namespace
+
+const Win32UxTheme* Win32UxTheme::Get()
+{
+    static const Win32UxTheme ux = LoadUxTheme(); // the UI thread's, once
+    return ux.IsThemeActive ? &ux : nullptr;
+}
 
 void Win32Look::Refresh(bool themeChanged)
 {
@@ -29,9 +54,9 @@ void Win32Look::Refresh(bool themeChanged)
     CloseThemes();
     // High contrast is drawn with the user's colours alone, as Windows
     // draws its own controls then.
-    if (IsThemeActive() && !HighContrast()) {
-        button_ = OpenThemeData(nullptr, L"Button");
-        status_ = OpenThemeData(nullptr, L"Status");
+    if (uxTheme_ && uxTheme_->IsThemeActive() && !HighContrast()) {
+        button_ = uxTheme_->OpenThemeData(nullptr, L"Button");
+        status_ = uxTheme_->OpenThemeData(nullptr, L"Status");
     }
     if (themeChanged || palette != palette_ || wasThemed != (button_ || status_))
         ++generation_;
@@ -42,7 +67,7 @@ void Win32Look::CloseThemes()
 {
     for (HTHEME* theme : {&button_, &status_})
         if (*theme) {
-            CloseThemeData(*theme);
+            uxTheme_->CloseThemeData(*theme);
             *theme = nullptr;
         }
 }

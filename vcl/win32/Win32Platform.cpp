@@ -12,6 +12,10 @@
 
 std::unique_ptr<TPlatform> CreatePlatform()
 {
+    // A DLL named without its folder is searched for beside the program
+    // first: one planted there (an exe unpacked into Downloads) would run
+    // inside it. From here on, only the system folder is searched.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     return std::make_unique<Win32Platform>();
 }
 
