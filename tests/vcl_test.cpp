@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <new>
 
 void PrintTo(const TRect& r, std::ostream* os)
@@ -698,6 +700,41 @@ TEST(FormWindow, OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
 }
 
 // The window rules are the form's, made in one place: each backend is given them.
+// A window manager's word on its frames and the work area is believed only
+// where it can be so; else the form opens as under none, on the screen.
+TEST(FormWindow, AFrameOrWorkAreaThatCannotBeIsTakenForUnknown)
+{
+    // The test form is 200 x 120, designed at (10, 20), on a 1024 x 768 screen.
+    struct Case {
+        const char* name;
+        TRect work;
+        TFrameExtents frame;
+        TPoint at;
+    };
+    const TRect screen{0, 0, 1024, 768};
+    const int huge = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"a frame of a quarter of the screen is believed", screen, {256, 192, 256, 192}, {256, 192}},
+        {"a frame of 800 on each side", screen, {800, 800, 800, 800}, {10, 20}},
+        {"a title bar of 2000", screen, {0, 2000, 0, 0}, {10, 20}},
+        {"a frame of 100000, which X's coordinates wrap", screen, {100000, 100000, 100000, 100000}, {10, 20}},
+        {"a frame of INT_MAX", screen, {huge, huge, huge, huge}, {10, 20}},
+        {"a negative frame", screen, {-4, -10, -4, -4}, {10, 20}},
+        {"a work area of 10 x 10 in the corner", {1014, 758, 1024, 768}, {4, 10, 4, 4}, {10, 20}},
+        {"a work area of 10 x 10 at the origin", {0, 0, 10, 10}, {}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        auto app = MakeApplication();
+        MemoryDriver(*app).Backend.WholeScreen = screen;
+        MemoryDriver(*app).Backend.Work = c.work;
+        MemoryDriver(*app).Backend.Frame = c.frame;
+        TTestForm* form = CreateTestForm(*app);
+        form->Show();
+        EXPECT_EQ(form->Left(), c.at.X) << c.name;
+        EXPECT_EQ(form->Top(), c.at.Y) << c.name;
+    }
+}
+
 TEST(FormWindow, TheDescriptionCarriesTheBorderTheRoleAndTheProgram)
 {
     struct Case {

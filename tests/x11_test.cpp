@@ -13,9 +13,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -471,6 +473,96 @@ TEST(SkelmiraOnASmallScreen, UnderAWindowManagerItsWholeFrameIsOnTheScreen)
     EXPECT_GE(x - left, 0);
     EXPECT_LE(x + 491 + right, 1366);
     wm.Kill();
+}
+
+// A window manager of the test's own that says it answers
+// _NET_REQUEST_FRAME_EXTENTS, and answers with the extents it is given;
+// it publishes the work area it is given too, and manages nothing.
+class FakeWindowManager {
+public:
+    FakeWindowManager(const std::string& display, std::vector<long> extents, std::vector<long> workArea)
+        : dpy_(XOpenDisplay(display.c_str())), extents_(std::move(extents))
+    {
+        Window root = DefaultRootWindow(dpy_);
+        Atom request = XInternAtom(dpy_, "_NET_REQUEST_FRAME_EXTENTS", False);
+        XChangeProperty(dpy_, root, XInternAtom(dpy_, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&request), 1);
+        if (!workArea.empty())
+            XChangeProperty(dpy_, root, XInternAtom(dpy_, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(workArea.data()), 4);
+        XSelectInput(dpy_, root, SubstructureNotifyMask);
+        XSync(dpy_, False);
+        answering_ = std::thread([this, request] { Answer(request); });
+    }
+    ~FakeWindowManager()
+    {
+        stop_ = true;
+        answering_.join();
+        XCloseDisplay(dpy_);
+    }
+    int Answered() const { return answered_; }
+
+private:
+    void Answer(Atom request)
+    {
+        Atom extents = XInternAtom(dpy_, "_NET_FRAME_EXTENTS", False);
+        while (!stop_) {
+            pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&fd, 1, 20);
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type == ClientMessage && e.xclient.message_type == request) {
+                    XChangeProperty(dpy_, e.xclient.window, extents, XA_CARDINAL, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(extents_.data()), 4);
+                    XFlush(dpy_);
+                    ++answered_;
+                }
+            }
+        }
+    }
+
+    Display* dpy_;
+    std::vector<long> extents_; // left, right, top, bottom
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
+    std::thread answering_;
+};
+
+// Whatever a window manager says of its frames and the work area, the
+// window opens whole on the screen: where it cannot be so, as under none.
+TEST(SkelmiraUnderALyingWindowManager, OpensWholeOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        std::vector<long> extents; // left, right, top, bottom
+        std::vector<long> workArea; // x, y, width, height; none: the screen
+    };
+    const long most = 0x7FFFFFFF;
+    const Case cases[] = {
+        {"frames of 800", {800, 800, 800, 800}, {}},
+        {"a title bar of 2000", {0, 0, 2000, 0}, {}},
+        {"frames of 100000, which X's coordinates wrap", {100000, 100000, 100000, 100000}, {}},
+        {"frames of INT_MAX", {most, most, most, most}, {}},
+        {"frames of 2^32 - 1", {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {}},
+        {"a work area of 10 x 10 in the corner", {4, 4, 24, 4}, {1014, 758, 10, 10}},
+        {"a work area of 10 x 10 at the origin", {4, 4, 24, 4}, {0, 0, 10, 10}},
+        {"a work area of INT_MAX", {4, 4, 24, 4}, {most, most, most, most}},
+    };
+    for (const Case& c : cases) {
+        Server server;
+        server.Start("1024x768x24");
+        FakeWindowManager wm(server.display, c.extents, c.workArea);
+        Child program = Child::Start({SKELMIRA_BINARY}, server.display, "lying_wm");
+        Window window = FindWindow(server.dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << c.name << ": " << Child::Read(program.err);
+        EXPECT_EQ(wm.Answered(), 1) << c.name;
+        XWindowAttributes a;
+        XGetWindowAttributes(server.dpy, window, &a);
+        // As designed, as under no window manager.
+        EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(205, 221)) << c.name;
+        EXPECT_EQ(std::make_pair(a.width, a.height), std::make_pair(327, 413)) << c.name;
+    }
 }
 
 TEST_F(Skelmira, ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)

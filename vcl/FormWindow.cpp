@@ -60,8 +60,22 @@ void TForm::VisibleChanged()
 void TForm::PlaceOnScreen()
 {
     TPlatform& platform = application_.RequirePlatform();
+    TRect screen = platform.ScreenArea();
     TRect work = platform.WorkArea();
     TFrameExtents frame = platform.FrameExtents(Description());
+    // What a window manager says is believed only where it can be so: a
+    // frame reaching past a quarter of the screen, or a work area that
+    // cannot hold the window where the screen can, is taken for unknown,
+    // and the window kept on the screen as under no window manager.
+    auto sane = [](int edge, int room) { return edge >= 0 && edge <= room / 4; };
+    if (!sane(frame.Left, screen.Width()) || !sane(frame.Right, screen.Width()) || !sane(frame.Top, screen.Height()) ||
+        !sane(frame.Bottom, screen.Height()))
+        frame = {};
+    auto holds = [&](const TRect& r) {
+        return r.Width() >= Width() + frame.Left + frame.Right && r.Height() >= Height() + frame.Top + frame.Bottom;
+    };
+    if (!holds(work) && holds(screen))
+        work = screen;
     TForm* main = application_.MainForm();
     int left = Left(), top = Top();
     if (position_ != TFormPosition::Designed) {

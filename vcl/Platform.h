@@ -100,6 +100,9 @@ public:
     virtual int PixelsPerInch() const = 0;
     // The part of the screen where windows go (without panels and docks).
     virtual TRect WorkArea() = 0;
+    // The whole screen the work area is part of; the work area where the
+    // window system tells no more.
+    virtual TRect ScreenArea() { return WorkArea(); }
     // The frame a window of this description will have around its client
     // area, where the window system can tell before it is shown; none else.
     virtual TFrameExtents FrameExtents(const TWindowDescription& /*description*/) { return {}; }

@@ -4,8 +4,9 @@
 // size (6 unless a test makes the face wider), and 13 a line.
 //
 // - [x] windows where they are told, at once (no frame, no compositor), and
-//   the work area and frame a test sets (shown by FormWindow.CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack,
-//   FormWindow.OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot)
+//   the work area, screen and frame a test sets (shown by FormWindow.CaptionBoundsAndVisibilityReachTheWindowAndMovesComeBack,
+//   FormWindow.OpensAsDesignedWhereItFitsAndMovesJustEnoughWhereNot,
+//   FormWindow.AFrameOrWorkAreaThatCannotBeIsTakenForUnknown)
 // - [x] painting into a bitmap, pixel for pixel, and what of it is put on
 //   screen (shown by Painting.PixelWritesWaitForTheLoopAndShowExactly, Painting.OnlyWhatChangedIsPaintedAndCopied)
 // - [x] events scripted by the tests, one a turn (shown by Buttons.ClickOnlyWhenReleasedOverTheButton,
@@ -21,6 +22,7 @@
 #include "PixelPainter.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 struct TTextRun {
@@ -66,6 +68,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return Ppi; }
     TRect WorkArea() override { return Work; }
+    TRect ScreenArea() override { return WholeScreen.value_or(Work); }
     TFrameExtents FrameExtents(const TWindowDescription&) override { return Frame; }
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
@@ -82,6 +85,7 @@ public:
     // A face of one size (a bitmap face): its text is as wide whatever size is asked for.
     bool OneSizeFace = false;
     TRect Work{0, 0, 1024, 768};
+    std::optional<TRect> WholeScreen; // none: the work area is the whole screen
     TFrameExtents Frame; // what a window manager would put around each window
     std::vector<MemoryWindow*> Windows; // alive, oldest first
 

@@ -24,6 +24,8 @@
 // - [x] WM_GETOBJECT answered by an object server (the MSAA bridge)
 //   (shown by MsaaAtResolution.TheWindowsChildrenAreItsControlsWithRolesNamesStatesAndPlaces)
 // - [x] a wait that wakes for sent messages too (shown by Win32Backend.AHeldButtonLetGoBySentMessagesIsDrawnRaisedAtOnce)
+// - [x] DLLs from the system folder alone, none from beside the program
+//   (shown by PlantedDlls.AreNotLoadedAtStartNorWhenAScreenReaderAsks)
 // - [ ] other buttons, the wheel, text input, clipboard, a wait source
 #pragma once
 

@@ -208,17 +208,26 @@ const std::vector<long>& X11Platform::IconProperty(const TIconSource& icon)
     return icon_;
 }
 
+TRect X11Platform::ScreenArea()
+{
+    return {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+}
+
 TRect X11Platform::WorkArea()
 {
-    TRect screen{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    TRect screen = ScreenArea();
     // The window manager publishes the screen less its panels, one rectangle
-    // per desktop; the first is the one we open on, as good as any.
+    // per desktop; the first is the one we open on, as good as any. It is
+    // cut to the screen before it becomes an int: any number may be there.
     std::vector<long> v = LongProperty(display_, RootWindow(display_, screen_), atoms_.NetWorkarea, XA_CARDINAL, 4);
     if (v.size() != 4)
         return screen;
-    TRect published{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
-                    static_cast<int>(v[1] + v[3])};
-    return published.Intersect(screen).IsEmpty() ? screen : published.Intersect(screen);
+    long left = std::max(v[0], 0L), top = std::max(v[1], 0L);
+    long right = std::min(v[0] + v[2], static_cast<long>(screen.Right));
+    long bottom = std::min(v[1] + v[3], static_cast<long>(screen.Bottom));
+    if (right <= left || bottom <= top)
+        return screen;
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
 // Asked of the window manager before the window is shown, where it answers

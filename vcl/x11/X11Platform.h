@@ -28,8 +28,10 @@
 //   (shown by XftReference.CaptionsMeasureTheSame, SkelmiraWithOnlyDejaVu.CaptionsNeitherCollideNorSpillOutOfTheirButtons,
 //   SkelmiraWithOnlyABitmapFace.StartsAndShowsItsCaptions)
 // - [x] the work area (_NET_WORKAREA) and the window manager's frame
-//   (_NET_FRAME_EXTENTS, _NET_REQUEST_FRAME_EXTENTS) (shown by SkelmiraOnASmallScreen.MovesUpJustEnoughToBeWhole,
-//   SkelmiraOnASmallScreen.UnderAWindowManagerItsWholeFrameIsOnTheScreen)
+//   (_NET_FRAME_EXTENTS, _NET_REQUEST_FRAME_EXTENTS), believed only where
+//   they can be so (shown by SkelmiraOnASmallScreen.MovesUpJustEnoughToBeWhole,
+//   SkelmiraOnASmallScreen.UnderAWindowManagerItsWholeFrameIsOnTheScreen,
+//   SkelmiraUnderALyingWindowManager.OpensWholeOnTheScreen)
 // - [x] Xft.dpi at start (shown by SkelmiraAt192Dpi.DoublesTheLayoutAndShowsThePlotScaled)
 // - [x] a press that waits for no reply, and colours allocated once
 //   (shown by SkelmiraThroughAProxy.APressWaitsForNoReplyAndWakesNothingAfter,
@@ -73,6 +75,7 @@ public:
     bool Wait(int timeoutMs) override;
     int PixelsPerInch() const override { return ppi_; }
     TRect WorkArea() override;
+    TRect ScreenArea() override;
     TFrameExtents FrameExtents(const TWindowDescription& description) override;
     bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
