@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include <new>
 
@@ -314,6 +315,58 @@ TEST(Layout, ScalesAgainWhenTheWindowMovesToAScreenOfAnotherResolution)
     EXPECT_EQ(form->BoundsRect(), (TRect{30, 80, 230, 200}));
     EXPECT_EQ(form->Button1->BoundsRect(), (TRect{10, 10, 70, 30}));
     EXPECT_EQ(form->Font().Height, -11);
+}
+
+// Each change of resolution scales the layout as designed, never the last
+// scaling: its rounding, and a size the system clamped, are not kept; a
+// resolution no screen has is ignored.
+TEST(Layout, EveryResolutionIsScaledFromTheDesign)
+{
+    struct Step {
+        int ppi; // 0: the system clamps the window to 1024 x 768 instead
+        TRect form; // as the form has it after the step
+        TRect button;
+        int fontHeight;
+    };
+    struct Walk {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Walk walks[] = {
+        {"120, 144, 168, 192 and back to 96",
+         {{120, {30, 80, 280, 230}, {13, 13, 88, 38}, -14},
+          {144, {30, 80, 330, 260}, {15, 15, 105, 45}, -17},
+          {168, {30, 80, 380, 290}, {18, 18, 123, 53}, -19},
+          {192, {30, 80, 430, 320}, {20, 20, 140, 60}, -22},
+          {96, {30, 80, 230, 200}, {10, 10, 70, 30}, -11}}},
+        {"480, clamped, and back to 96",
+         {{480, {30, 80, 1030, 680}, {50, 50, 350, 150}, -55},
+          {0, {0, 0, 1024, 768}, {50, 50, 350, 150}, -55},
+          {96, {30, 80, 230, 200}, {10, 10, 70, 30}, -11}}},
+        {"resolutions no screen has",
+         {{1, {10, 20, 210, 140}, {10, 10, 70, 30}, -11},
+          {23, {10, 20, 210, 140}, {10, 10, 70, 30}, -11},
+          {961, {10, 20, 210, 140}, {10, 10, 70, 30}, -11},
+          {-96, {10, 20, 210, 140}, {10, 10, 70, 30}, -11}}},
+    };
+    for (const Walk& walk : walks) {
+        auto app = MakeApplication();
+        TTestForm* form = CreateTestForm(*app);
+        form->Show();
+        MemoryDriver platform(*app);
+        for (const Step& step : walk.steps) {
+            TEvent e = MakeEvent(step.ppi ? TEvent::Kind::DpiChanged : TEvent::Kind::Configured, form);
+            e.PixelsPerInch = step.ppi;
+            std::tie(e.X, e.Y, e.Width, e.Height) = step.ppi ? std::tuple(30, 80, 0, 0) : std::tuple(0, 0, 1024, 768);
+            platform.Send(*form, e);
+            platform.Call([&, step] {
+                EXPECT_EQ(form->BoundsRect(), step.form) << walk.name << " at " << step.ppi;
+                EXPECT_EQ(form->Button1->BoundsRect(), step.button) << walk.name << " at " << step.ppi;
+                EXPECT_EQ(form->Button1->Font().Height, step.fontHeight) << walk.name << " at " << step.ppi;
+            });
+        }
+        app->Run();
+    }
 }
 
 TEST(LabelSize, FitsTheCaptionAndKeepsTheRightEdgeWhenRightJustified)

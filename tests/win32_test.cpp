@@ -223,6 +223,38 @@ TEST_F(Win32Backend, ChangeOfResolutionScalesTheLayout)
     EXPECT_EQ(form->Top(), origin.y);
 }
 
+// Each change of resolution scales the layout as designed: a walk, and a
+// resolution at which the window is bigger than the screen (Windows then
+// suggests a rectangle that the screen holds), come back to 327 x 413
+// exactly; one no screen has is ignored.
+TEST_F(Win32Backend, EveryChangeOfResolutionScalesTheDesign)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> walk;
+    };
+    const Case cases[] = {
+        {"120, 144, 168, 192 and back to 96", {120, 144, 168, 192, 96}},
+        {"480, clamped to the screen, and back to 96", {480, 96}},
+        {"a resolution no screen has", {1}},
+    };
+    for (const Case& c : cases) {
+        for (int dpi : c.walk) {
+            RECT suggested{100, 100, 100 + MulDiv(333, dpi, 96), 100 + MulDiv(440, dpi, 96)};
+            if (dpi == 480)
+                suggested = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            SendMessageW(Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            Pump();
+        }
+        EXPECT_EQ(form->PixelsPerInch(), 96) << c.name;
+        EXPECT_EQ(std::make_pair(form->Width(), form->Height()), std::make_pair(327, 413)) << c.name;
+        EXPECT_EQ(form->Button2->BoundsRect(), (TRect{240, 48, 315, 65})) << c.name;
+        RECT client;
+        GetClientRect(Handle(), &client);
+        EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(327L, 413L)) << c.name;
+    }
+}
+
 TEST_F(Win32Backend, TheSystemsColoursChangedLiveRepaintTheWindow)
 {
     const int roles[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT};

@@ -233,10 +233,30 @@ int TControl::Scaled(int v, int num, int den)
     return static_cast<int>(std::llround(static_cast<double>(v) * num / den));
 }
 
+const TControl::TDesign& TControl::Design()
+{
+    if (!design_)
+        design_ = TDesign{BoundsRect(), font_.Height};
+    return *design_;
+}
+
+void TControl::KeepDesign()
+{
+    design_.reset();
+    Design();
+    for (TControl* child : controls_)
+        child->KeepDesign();
+}
+
 void TControl::Scale(int num, int den)
 {
-    SetBounds(Scaled(left_, num, den), Scaled(top_, num, den), Scaled(width_, num, den), Scaled(height_, num, den));
-    font_.Height = Scaled(font_.Height, num, den);
+    const TDesign& d = Design();
+    SetBounds(Scaled(d.Bounds.Left, num, den), Scaled(d.Bounds.Top, num, den), Scaled(d.Bounds.Width(), num, den),
+              Scaled(d.Bounds.Height(), num, den));
+    font_.Height = Scaled(d.FontHeight, num, den);
+    // Aligned to its parent, scaled before it, as the layout's were at start.
+    if (align_ != TAlign::Unaligned)
+        SetAlign(align_);
 }
 
 void TControl::ScaleBy(int num, int den)

@@ -7,6 +7,7 @@
 #include "EventQueue.h"
 #include "LayoutProperty.h"
 
+#include <optional>
 #include <vector>
 
 class TForm;
@@ -107,9 +108,14 @@ public:
     void SetLoading(bool v) { loading_ = v; }
     // Runs once the layout description has set every property.
     virtual void Loaded() { loading_ = false; }
-    // Scales position, size and font by num / den, this control's and its
-    // children's (layouts made at another resolution, a window moved to a
-    // screen of another); then each fits itself to the new sizes.
+    // Takes each control's place, size and font as they are now, this
+    // control's and its children's, for the design every scaling starts from.
+    void KeepDesign();
+    // Scales position, size and font to num / den of the design, this
+    // control's and its children's (layouts made at another resolution, a
+    // window moved to a screen of another); then each fits itself to the
+    // new sizes. From the design each time, never from the last scaling:
+    // its rounding, or a size the system clamped, is not kept.
     void ScaleBy(int num, int den);
     // Runs OnClick with this control as the sender.
     virtual void Click();
@@ -117,7 +123,7 @@ public:
 protected:
     // v scaled by num / den, rounded as every place and size is.
     static int Scaled(int v, int num, int den);
-    // Scales this control's own places, size and font.
+    // Scales this control's own places, size and font from its design.
     virtual void Scale(int num, int den);
     // The whole tree is scaled: a control that sizes itself by its
     // neighbours measures again.
@@ -141,6 +147,13 @@ protected:
 private:
     void LeaveParent();
     void ScaleTree(int num, int den);
+    struct TDesign {
+        TRect Bounds;
+        int FontHeight;
+    };
+    // As the layout made it, at its resolution; taken when first needed
+    // where no layout gave one (a control made in code).
+    const TDesign& Design();
     void RescaledTree();
     // Disabled or hidden: no gesture goes on, and focus moves on if it must.
     void InputLost();
@@ -148,6 +161,7 @@ private:
     TControl* parent_ = nullptr;
     std::vector<TControl*> controls_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::optional<TDesign> design_;
     std::string caption_;
     std::string hint_;
     TColor color_ = clBtnFace;

@@ -45,6 +45,12 @@ public:
     void SetPosition(TFormPosition v) { position_ = v; }
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+    // The controls' design (TControl::KeepDesign), and the resolution it is at.
+    void KeepDesign()
+    {
+        designPixelsPerInch_ = pixelsPerInch_;
+        TControl::KeepDesign();
+    }
     int TextHeight() const { return textHeight_; }
     void SetTextHeight(int v) { textHeight_ = v; }
     bool OldCreateOrder() const { return oldCreateOrder_; }
@@ -139,6 +145,7 @@ private:
     bool systemMenu_ = true;
     TFormPosition position_ = TFormPosition::Designed;
     int pixelsPerInch_ = 96;
+    int designPixelsPerInch_ = 0; // none kept yet
     int textHeight_ = 13;
     bool oldCreateOrder_ = false;
     TControl* activeControl_ = nullptr;

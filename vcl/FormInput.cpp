@@ -135,14 +135,19 @@ void TForm::HandleEvent(const TEvent& event)
             accessibility->BoundsChanged(*this);
         break;
     case TEvent::Kind::DpiChanged:
-        // The layout is scaled as it is for a screen of that resolution at
-        // start, and the window keeps where the platform put it. The window
-        // is told once, at the end: scaling alone would first send it to the
-        // scaled designed place, a jump there and back whose late report
-        // from a window manager could leave the form believing it stood there.
+        // The layout is scaled from its design as it is for a screen of that
+        // resolution at start, and the window keeps where the platform put
+        // it; a resolution no screen has is not scaled to. The window is told
+        // once, at the end: scaling alone would first send it to the scaled
+        // designed place, a jump there and back whose late report from a
+        // window manager could leave the form believing it stood there.
+        if (event.PixelsPerInch < MinPixelsPerInch || event.PixelsPerInch > MaxPixelsPerInch)
+            break;
         configuring_ = true;
-        if (event.PixelsPerInch != pixelsPerInch_ && event.PixelsPerInch > 0) {
-            ScaleBy(event.PixelsPerInch, pixelsPerInch_);
+        if (event.PixelsPerInch != pixelsPerInch_) {
+            if (!designPixelsPerInch_)
+                KeepDesign();
+            ScaleBy(event.PixelsPerInch, designPixelsPerInch_);
             pixelsPerInch_ = event.PixelsPerInch;
         }
         SetBounds(event.X, event.Y, Width(), Height());

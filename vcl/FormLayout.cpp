@@ -31,7 +31,7 @@ constexpr TLayoutProperty properties[] = {
                                                                     {"poScreenCenter", TFormPosition::ScreenCenter},
                                                                     {"poMainFormCenter",
                                                                      TFormPosition::MainFormCenter}}))),
-    VCL_LAYOUT_PROPERTY(TForm, "PixelsPerInch", c.SetPixelsPerInch(LayoutInteger(v, 24, 960))),
+    VCL_LAYOUT_PROPERTY(TForm, "PixelsPerInch", c.SetPixelsPerInch(LayoutInteger(v, MinPixelsPerInch, MaxPixelsPerInch))),
     VCL_LAYOUT_PROPERTY(TForm, "TextHeight", c.SetTextHeight(LayoutInteger(v, 1, 1000))),
     VCL_LAYOUT_PROPERTY(TForm, "OldCreateOrder", c.SetOldCreateOrder(LayoutBool(v))),
     VCL_LAYOUT_PROPERTY(TForm, "OnCreate", c.OnCreate = LayoutHandler(form, v)),

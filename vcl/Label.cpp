@@ -41,11 +41,9 @@ void TLabel::Loaded()
 void TLabel::Scale(int num, int den)
 {
     TControl::Scale(num, den);
-    if (!designed_)
-        return;
-    // As the layout's places are scaled: the corner, then the size.
-    int left = Scaled(designed_->Left, num, den), top = Scaled(designed_->Top, num, den);
-    designed_ = TRect{left, top, left + Scaled(designed_->Width(), num, den), top + Scaled(designed_->Height(), num, den)};
+    // Its room is the layout's, scaled, before it fits itself to its caption.
+    if (designed_)
+        designed_ = BoundsRect();
 }
 
 void TLabel::CaptionChanged()

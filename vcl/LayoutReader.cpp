@@ -147,8 +147,10 @@ public:
         if (std::string member = form_.UnboundMember(); !member.empty())
             throw ELayoutError(rootLine_, std::string(form_.ClassName()) + "." + member
                                               + " is published, but the layout creates no control of that name");
-        // A layout made at another resolution is scaled to the screen's;
-        // the window keeps its designed position.
+        // What every scaling starts from; a layout made at another
+        // resolution is scaled to the screen's, and the window keeps its
+        // designed position.
+        form_.KeepDesign();
         if (screen_ != form_.PixelsPerInch()) {
             int left = form_.Left(), top = form_.Top();
             form_.ScaleBy(screen_, form_.PixelsPerInch());

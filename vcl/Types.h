@@ -9,6 +9,10 @@
 
 // 0x00RRGGBB, or one of the system's colours (clSystemColor | its role),
 // which a palette turns into 0x00RRGGBB when it is drawn.
+// The resolutions a screen may have; any other is a fault of whoever said it.
+inline constexpr int MinPixelsPerInch = 24;
+inline constexpr int MaxPixelsPerInch = 960;
+
 using TColor = std::uint32_t;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;

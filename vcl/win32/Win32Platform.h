@@ -11,8 +11,9 @@
 // - [x] keys with their autorepeat bit (shown by Win32Keys.ReachTheCoreAsItExpects,
 //   SharedBehaviour.AHeldSpacePressesOnce)
 // - [x] UTF-8 inside, UTF-16 at the API (shown by Win32Text.IsUtf16AtTheBoundary)
-// - [x] per-monitor resolution (WM_DPICHANGED, with the layout scaled)
-//   (shown by Win32Backend.ChangeOfResolutionScalesTheLayout)
+// - [x] per-monitor resolution (WM_DPICHANGED, with the layout scaled from
+//   its design each time; one no screen has ignored) (shown by
+//   Win32Backend.ChangeOfResolutionScalesTheLayout, Win32Backend.EveryChangeOfResolutionScalesTheDesign)
 // - [x] the program's icon at every size asked for (shown by WindowsPackage.TheProgramCarriesItsIconAndVersion)
 // - [x] the system's message box for errors, modal over the main window and
 //   told as an alert (shown by Win32Backend.ErrorBoxIsTheSystemsOwnModalOverTheMainWindow,

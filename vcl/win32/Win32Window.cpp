@@ -278,7 +278,10 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
         PostConfigured();
         break;
     case WM_DPICHANGED: {
-        // Where Windows suggests, then the layout scaled to the new resolution.
+        // Where Windows suggests, then the layout scaled to the new
+        // resolution; one no screen has (anyone may send this) is ignored.
+        if (LOWORD(w) < MinPixelsPerInch || LOWORD(w) > MaxPixelsPerInch)
+            return 0;
         const RECT* suggested = reinterpret_cast<const RECT*>(l);
         // Its size is the old layout's at the new resolution: not the form's.
         rescaling_ = true;

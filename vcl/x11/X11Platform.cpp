@@ -83,7 +83,7 @@ int ReadDpi(Display* dpy)
     XrmValue value;
     if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
         double parsed = std::atof(value.addr);
-        if (parsed >= 24 && parsed <= 960)
+        if (parsed >= MinPixelsPerInch && parsed <= MaxPixelsPerInch)
             dpi = static_cast<int>(std::lround(parsed));
     }
     if (db)
