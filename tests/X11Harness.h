@@ -65,6 +65,8 @@ struct Child {
                 _exit(126);
             for (const auto& e : extra)
                 putenv(const_cast<char*>(e.c_str()));
+            // Only what a user's shell would hand on: none of the test's own.
+            closefrom(3);
             if (closeStderr)
                 close(2);
             std::vector<char*> args;

@@ -12,10 +12,13 @@
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
 
+#include <elf.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <poll.h>
 #include <sys/stat.h>
@@ -748,30 +751,122 @@ TEST(SkelmiraWithoutDisplay, ExitsOneNamingWhatItTried)
     }
 }
 
+// Where no face can be had, the one line says why: fontconfig could not
+// open its configuration (4 descriptors: the standard three and the X
+// connection), or it knows no face at all, or none has the characters.
+TEST(SkelmiraWithoutAFace, SaysWhatFailed)
+{
+    std::string name = "faceless-" + std::to_string(getpid()), folder = testing::TempDir() + name;
+    mkdir(folder.c_str(), 0700);
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv, env;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"4 descriptors", {"/usr/bin/prlimit", "--nofile=4", SKELMIRA_BINARY}, {},
+         "fontconfig could not be initialised: cannot open /etc/fonts/fonts.conf: Too many open files."},
+        {"a configuration of no faces", {SKELMIRA_BINARY}, {"FONTCONFIG_FILE=" + FontsOnlyFrom(name, folder, false)},
+         "fontconfig finds no installed font through " + testing::TempDir() + name + ".conf."},
+    };
+    Server server;
+    server.Start();
+    for (const Case& c : cases) {
+        Child program = Child::Start(c.argv, server.display, "faceless", false, c.env);
+        EXPECT_EQ(program.Wait(), 1) << c.name;
+        std::string err = Child::Read(program.err);
+        // Fontconfig's own complaint may come first; the program's line is the last.
+        EXPECT_NE(err.find("skelmira: " + c.said + "\n"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find("no installed font has"), std::string::npos) << c.name << ": " << err;
+    }
+}
+
+// A copy of the built program in a tree of its own, its modules' folder
+// laid out as the build's, for modules put there by hand.
+struct ProgramTree {
+    std::filesystem::path root, program, modules;
+
+    explicit ProgramTree(const std::string& name)
+    {
+        namespace fs = std::filesystem;
+        fs::path built = fs::path(SKELMIRA_BINARY).parent_path().parent_path();
+        for (const auto& entry : fs::recursive_directory_iterator(built / "lib"))
+            if (entry.path().filename() == "skelmira-x11.so")
+                builtModules = entry.path().parent_path();
+        root = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));
+        program = root / "bin" / "skelmira";
+        modules = root / fs::relative(builtModules, built);
+        fs::create_directories(root / "bin");
+        fs::create_directories(modules);
+        fs::copy_file(SKELMIRA_BINARY, program, fs::copy_options::overwrite_existing);
+    }
+    ~ProgramTree() { std::filesystem::remove_all(root); }
+    // The built module's first size bytes (all of it: -1), in the tree as file.
+    void Put(const std::string& built, const std::string& file, long size = -1)
+    {
+        std::ifstream in(builtModules / built, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (size >= 0)
+            bytes.resize(static_cast<std::size_t>(size));
+        std::ofstream(modules / file, std::ios::binary) << bytes;
+    }
+    // Where the built module's last loadable segment ends in its file.
+    long LoadableEnd(const std::string& built) const
+    {
+        std::ifstream in(builtModules / built, std::ios::binary);
+        Elf64_Ehdr header{};
+        in.read(reinterpret_cast<char*>(&header), sizeof header);
+        long end = 0;
+        for (int i = 0; in && i < header.e_phnum; ++i) {
+            Elf64_Phdr segment{};
+            in.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+            in.read(reinterpret_cast<char*>(&segment), sizeof segment);
+            if (segment.p_type == PT_LOAD)
+                end = std::max(end, static_cast<long>(segment.p_offset + segment.p_filesz));
+        }
+        return end;
+    }
+
+    std::filesystem::path builtModules;
+};
+
 // A module of the other backend put in a backend's place (a package's files
 // mixed up) is refused by name, not taken for the one the program asked for.
 TEST(SkelmiraModules, AModuleInAnothersPlaceIsRefused)
 {
-    namespace fs = std::filesystem;
-    fs::path built = fs::path(SKELMIRA_BINARY).parent_path().parent_path();
-    fs::path wayland;
-    for (const auto& entry : fs::recursive_directory_iterator(built / "lib"))
-        if (entry.path().filename() == "skelmira-wayland.so")
-            wayland = entry.path();
-    ASSERT_FALSE(wayland.empty()) << "no skelmira-wayland.so under " << built / "lib";
-    fs::path tree = fs::path(testing::TempDir()) / ("mixed-up-" + std::to_string(getpid()));
-    fs::path modules = tree / fs::relative(wayland.parent_path(), built);
-    fs::create_directories(tree / "bin");
-    fs::create_directories(modules);
-    fs::copy_file(SKELMIRA_BINARY, tree / "bin" / "skelmira", fs::copy_options::overwrite_existing);
-    fs::copy_file(wayland, modules / "skelmira-x11.so", fs::copy_options::overwrite_existing);
+    ProgramTree tree("mixed-up");
+    ASSERT_FALSE(tree.builtModules.empty()) << "no skelmira-x11.so under the build's lib";
+    tree.Put("skelmira-wayland.so", "skelmira-x11.so");
     Server server;
     server.Start();
-    Child program = Child::Start({(tree / "bin" / "skelmira").string()}, server.display, "mixed-up");
+    Child program = Child::Start({tree.program.string()}, server.display, "mixed-up");
     EXPECT_EQ(program.Wait(), 1);
     std::string err = Child::Read(program.err);
     EXPECT_NE(err.find("is the module skelmira-wayland.so, not skelmira-x11.so"), std::string::npos) << err;
-    fs::remove_all(tree);
+}
+
+// A module cut short (an interrupted copy, a full disk during an upgrade) is
+// refused with one line, whatever its size: mapped, it would kill the
+// program with SIGBUS and not a word said.
+TEST(SkelmiraModules, AModuleCutShortIsRefusedWithOneLine)
+{
+    ProgramTree tree("cut-short");
+    ASSERT_FALSE(tree.builtModules.empty()) << "no skelmira-x11.so under the build's lib";
+    long loadable = tree.LoadableEnd("skelmira-x11.so");
+    ASSERT_GT(loadable, 5000);
+    Server server;
+    server.Start();
+    for (long size : {0L, 64L, 300L, 5000L, loadable / 2, loadable - 1}) {
+        tree.Put("skelmira-x11.so", "skelmira-x11.so", size);
+        Child program = Child::Start({tree.program.string()}, server.display, "cut-short");
+        EXPECT_EQ(program.Wait(), 1) << size << " bytes";
+        std::string err = Child::Read(program.err);
+        std::string said = "skelmira-x11.so is cut short or damaged (" + std::to_string(size) + " bytes";
+        EXPECT_EQ(err.rfind("skelmira: ", 0), 0u) << err;
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("): install the program again.\n"), std::string::npos) << err;
+    }
 }
 
 // The demo program's form, shown and painted: a button that fails, one that says so.

@@ -1,7 +1,12 @@
 // Choosing a face by character coverage.
 #include "FontChoice.h"
 
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,4 +59,20 @@ FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern)
     FcCharSetDestroy(text);
     FcCharSetDestroy(ascii);
     return chosen;
+}
+
+std::string NoFaceReason(const std::string& family)
+{
+    FcFontSet* known = FcConfigGetFonts(nullptr, FcSetSystem);
+    if (known && known->nfont > 0)
+        return "no installed font has the letters, digits and signs of " + family;
+    // It prints its own complaint on stderr; the user needs the cause too.
+    FcChar8* file = FcConfigFilename(nullptr);
+    std::string path = file ? reinterpret_cast<const char*>(file) : "/etc/fonts/fonts.conf";
+    FcStrFree(file);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "fontconfig could not be initialised: cannot open " + path + ": " + std::strerror(errno);
+    close(fd);
+    return "fontconfig finds no installed font through " + path;
 }

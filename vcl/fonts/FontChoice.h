@@ -6,6 +6,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <string>
+
 // The most preferred face for pattern (substituted already) that has every
 // printable ASCII character and the punctuation of text, or failing that
 // ASCII alone, prepared for opening and owned by the caller; nullptr when no
@@ -17,3 +19,8 @@ FcPattern* ChooseFace(FcConfig* config, FcPattern* pattern);
 // Arial's metrics (Liberation Sans) where the first is missing, so captions
 // keep the widths the layout was made for. Owned by the caller.
 FcPattern* CaptionPattern(const char* family, int pixelSize, bool antialias);
+
+// Why no face was found for family: most often none has its characters, but
+// where fontconfig knows no face at all it could not read its configuration
+// or its folders (no file descriptor left, say), and that is said instead.
+std::string NoFaceReason(const std::string& family);

@@ -115,7 +115,7 @@ TFreeTypeFonts::Face& TFreeTypeFonts::Get(const TFont& font)
     if (!face->face) {
         if (chosen)
             FcPatternDestroy(chosen);
-        throw Exception("no installed font has the letters, digits and signs of " + font.Name);
+        throw Exception(NoFaceReason(font.Name));
     }
     double pixels = key.second > 0 ? key.second : 1;
     FcPatternGetDouble(chosen, FC_PIXEL_SIZE, 0, &pixels);

@@ -45,7 +45,7 @@ XftFont* X11Fonts::Get(const TFont& font)
     if (!face) {
         if (chosen)
             FcPatternDestroy(chosen);
-        throw Exception("no installed font has the letters, digits and signs of " + font.Name);
+        throw Exception(NoFaceReason(font.Name));
     }
     cache_.emplace(key, face);
     return face;

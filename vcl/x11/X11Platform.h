@@ -39,6 +39,9 @@
 // - [x] protocol errors reported once each, and a lost server ending the
 //   program with a message (shown by ProtocolErrors.AreReportedOnceEachAndTheProgramGoesOn,
 //   Skelmira.ALostServerEndsTheProgramWithAMessage)
+// - [x] modules refused with one line when cut short, and a face that
+//   cannot be had said for what it is (shown by SkelmiraModules.AModuleCutShortIsRefusedWithOneLine,
+//   SkelmiraWithoutAFace.SaysWhatFailed)
 // - [x] a wait source served in the same poll
 //   (shown by SkelmiraOnTheBus.test_idle_program_sleeps_in_one_wait_while_a_client_watches)
 // - [ ] other buttons, the wheel, text input, clipboard
