@@ -369,6 +369,26 @@ TEST(Layout, EveryResolutionIsScaledFromTheDesign)
     }
 }
 
+// The size a user gave a sizeable form is kept, scaled; its controls come
+// from the design as a fixed form's do.
+TEST(Layout, ASizeableFormKeepsTheSizeItsUserGaveIt)
+{
+    auto app = MakeApplication();
+    TTestForm* form = CreateTestForm(*app);
+    form->SetBorderStyle(TBorderStyle::Sizeable);
+    form->Show();
+    MemoryDriver platform(*app);
+    TEvent resized = MakeEvent(TEvent::Kind::Configured, form);
+    std::tie(resized.X, resized.Y, resized.Width, resized.Height) = std::tuple(10, 20, 301, 199);
+    platform.Send(*form, resized);
+    TEvent moved = MakeEvent(TEvent::Kind::DpiChanged, form);
+    std::tie(moved.PixelsPerInch, moved.X, moved.Y) = std::tuple(144, 30, 80);
+    platform.Send(*form, moved);
+    app->Run();
+    EXPECT_EQ(form->BoundsRect(), (TRect{30, 80, 30 + 452, 80 + 299})); // 301 and 199 at 1.5, rounded
+    EXPECT_EQ(form->Button1->BoundsRect(), (TRect{15, 15, 105, 45}));
+}
+
 TEST(LabelSize, FitsTheCaptionAndKeepsTheRightEdgeWhenRightJustified)
 {
     auto app = MakeApplication();

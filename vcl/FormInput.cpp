@@ -145,9 +145,14 @@ void TForm::HandleEvent(const TEvent& event)
             break;
         configuring_ = true;
         if (event.PixelsPerInch != pixelsPerInch_) {
+            int width = Width(), height = Height();
             if (!designPixelsPerInch_)
                 KeepDesign();
             ScaleBy(event.PixelsPerInch, designPixelsPerInch_);
+            // A size the user gave a sizeable form is theirs to keep, scaled.
+            if (borderStyle_ == TBorderStyle::Sizeable)
+                SetBounds(Left(), Top(), Scaled(width, event.PixelsPerInch, pixelsPerInch_),
+                          Scaled(height, event.PixelsPerInch, pixelsPerInch_));
             pixelsPerInch_ = event.PixelsPerInch;
         }
         SetBounds(event.X, event.Y, Width(), Height());
