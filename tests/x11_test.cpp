@@ -772,6 +772,13 @@ TEST(SkelmiraWithoutAFace, SaysWhatFailed)
     Server server;
     server.Start();
     for (const Case& c : cases) {
+#ifdef SANITIZED_BUILD
+        // The sanitizers' runtime needs descriptors of its own (it checks
+        // that a vtable can be read by writing it into a pipe), and without
+        // them takes the first object for a broken one.
+        if (c.argv[0] == "/usr/bin/prlimit")
+            continue;
+#endif
         Child program = Child::Start(c.argv, server.display, "faceless", false, c.env);
         EXPECT_EQ(program.Wait(), 1) << c.name;
         std::string err = Child::Read(program.err);
