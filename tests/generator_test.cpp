@@ -216,9 +216,10 @@ std::int64_t UtcMsNow()
         .count();
 }
 
-#ifdef _WIN32
-// Windows' local time is the system's zone, whatever TZ says. The runner
-// starts Wine in a zone of its choosing and tells the offset it expects.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+// Windows' local time is the system's zone, whatever TZ says, and a page's
+// the browser's; the C library cannot be told another. The runner starts
+// Wine, or node, in a zone of its choosing and tells the offset it expects.
 TEST(Seeding, LocalClockFollowsTheSystemsTimeZone)
 {
     const char* offset = std::getenv("SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES");

@@ -1,0 +1,1 @@
+# The page's benchmark against its floor comes with the page.
