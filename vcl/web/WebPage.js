@@ -1,0 +1,30 @@
+// The page's side of the web backend, before the program runs: the queue
+// DOM events wait in until the message loop takes them, the loop's wake-up,
+// and each window's canvas. The C++ side (WebPlatform.cpp, WebWindow.cpp)
+// reaches it as Module.skelmira.
+Module['skelmira'] = {
+  queue: [], // [kind, window, x, y, key, shift, repeat], as WebPlatform reads them
+  wake: null, // resolves the loop's wait: something arrived
+  windows: {}, // id: {canvas, context}
+  scale: 1, // devicePixelRatio, as the windows were last laid out for
+  // The CSS font for a layout's face: its family, then the faces that have
+  // Arial's metrics, as the Linux backends ask fontconfig.
+  font: function (family, pixels) {
+    return pixels + 'px "' + family + '", Arial, "Liberation Sans", sans-serif';
+  },
+  // A context to measure text in that font.
+  measure: function (family, pixels) {
+    if (!this.measuring)
+      this.measuring = document.createElement('canvas').getContext('2d');
+    this.measuring.font = this.font(family, pixels);
+    return this.measuring;
+  },
+  push: function (event) {
+    this.queue.push(event);
+    if (this.wake) {
+      var wake = this.wake;
+      this.wake = null;
+      wake(1);
+    }
+  },
+};
