@@ -1,7 +1,18 @@
-# The page's own files beside the program's: the page and its style.
+# The page's own files beside the program's: the page, its style, and its
+# icons, drawn by the function that draws the window's.
+include(${PROJECT_SOURCE_DIR}/cmake/host-make-icons.cmake)
 set(page_files ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/skelmira.css)
 set(page_dir $<TARGET_FILE_DIR:skelmira>)
+set(icon_sizes 32 192 512)
+set(icons)
+foreach(size IN LISTS icon_sizes)
+  list(APPEND icons ${CMAKE_CURRENT_BINARY_DIR}/icons/skelmira-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icons}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+                   COMMAND ${SKELMIRA_HOST_MAKE_ICONS} ${CMAKE_CURRENT_BINARY_DIR}/icons ${icon_sizes}
+                   DEPENDS ${SKELMIRA_HOST_MAKE_ICONS} COMMENT "Drawing the page's icons")
 add_custom_target(web_page ALL
-                  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${page_dir}
-                  DEPENDS ${page_files} COMMENT "The page's files")
-install(FILES ${page_files} DESTINATION ${SKELMIRA_PROGRAM_DIR})
+                  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${icons} ${page_dir}
+                  DEPENDS ${page_files} ${icons} skelmira COMMENT "The page's files")
+install(FILES ${page_files} ${icons} DESTINATION ${SKELMIRA_PROGRAM_DIR})

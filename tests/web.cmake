@@ -29,3 +29,31 @@ add_custom_target(web_tests DEPENDS generator_test vcl_test unit1_test)
 # half an hour off the hour shows any clock that reads another.
 set_tests_properties(${web_tests} PROPERTIES TIMEOUT 120
                      ENVIRONMENT "TZ=Asia/Kolkata;SKELMIRA_EXPECTED_UTC_OFFSET_MINUTES=330;GTEST_COLOR=no")
+
+# The page in headless Chromium: the shared behaviours by a driver over the
+# DevTools protocol (tests/WebDriver.h), and the page as it loads. The demo
+# program has a page of its own beside the tests.
+add_executable(demo demo.cpp)
+target_link_libraries(demo PRIVATE vcl ${VCL_BACKEND})
+file(READ ${PROJECT_SOURCE_DIR}/data/web/index.html page)
+string(REPLACE "skelmira.js" "demo.js" page "${page}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/demo.html "${page}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/web/index.html)
+# The driver runs on this machine, not in the browser: built by its compiler,
+# against the system's GoogleTest.
+find_program(SKELMIRA_HOST_CXX NAMES c++ g++ REQUIRED)
+set(web_driver_test ${CMAKE_CURRENT_BINARY_DIR}/host/web_test)
+set(web_driver_headers ${CMAKE_CURRENT_SOURCE_DIR}/WebDriver.h ${CMAKE_CURRENT_SOURCE_DIR}/DevTools.h
+                       ${CMAKE_CURRENT_SOURCE_DIR}/PageServer.h ${CMAKE_CURRENT_SOURCE_DIR}/ProgramDriver.h
+                       ${CMAKE_CURRENT_SOURCE_DIR}/SharedBehaviours.h)
+add_custom_command(OUTPUT ${web_driver_test}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/host
+                   COMMAND ${SKELMIRA_HOST_CXX} -std=c++20 -O1 -Wall -Wextra -I${CMAKE_CURRENT_SOURCE_DIR}
+                           -DWEB_PAGE_FOLDER="$<TARGET_FILE_DIR:skelmira>"
+                           -DWEB_TESTS_FOLDER="${CMAKE_CURRENT_BINARY_DIR}"
+                           ${CMAKE_CURRENT_SOURCE_DIR}/web_test.cpp -lgtest_main -lgtest -pthread -o ${web_driver_test}
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web_test.cpp ${web_driver_headers}
+                   COMMENT "Building the page's driver for this machine" VERBATIM)
+add_custom_target(web_driver ALL DEPENDS ${web_driver_test} skelmira demo web_page)
+add_test(NAME web.page COMMAND ${web_driver_test})
+set_tests_properties(web.page PROPERTIES TIMEOUT 300)

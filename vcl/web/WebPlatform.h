@@ -2,12 +2,22 @@
 // and the message loop's wait made to fit the browser (Asyncify suspends it
 // on a promise that the page's next DOM event resolves).
 //
-// - [ ] windows as canvases in the page at their described places, the
-//   page's title the main window's caption; pointer and key events; the
-//   layer's own error box as a second canvas, its modal loop suspended on
-//   the page's events as the main one is: built, not yet driven by a test
-// - [ ] the browser's accessibility tree, devicePixelRatio followed live,
-//   closing (a page is closed with its tab)
+// - [x] windows as canvases in the page, at their described places, of
+//   the layout's size whatever the page's, the page's title the main
+//   window's caption (shown by SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
+// - [x] the left button through pointer events, keys through key events, a
+//   held key pressing once (shown by SharedBehaviour.AClickPlotsAndClearEmptiesThePlot,
+//   SharedBehaviour.TabAndSpacePressTheFocusedButton, SharedBehaviour.AHeldSpacePressesOnce,
+//   SharedBehaviour.AHeldEnterPressesOnce)
+// - [x] the layer's own error box as a second canvas, its modal loop
+//   suspended on the page's events as the main one is
+//   (shown by SharedBehaviour.TheErrorBoxIsASecondWindowThatEnterDismisses)
+// - [x] a page that loads with no error and asks only for its own files, its
+//   icon too, and closes with its tab saying nothing
+//   (shown by WebPage.LoadsWithNoErrorAndAsksOnlyForItsOwnFiles, SharedBehaviour.ClosingEndsTheProgramWithZeroAndNothingSaid)
+// - [ ] the browser's accessibility tree (the page is a picture to a screen
+//   reader yet), devicePixelRatio followed live, the page offline, a lost
+//   canvas, a page opened from file://
 #pragma once
 
 #include "BackendKit.h"
