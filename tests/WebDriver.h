@@ -64,7 +64,7 @@ public:
     // The main window's pixel (x, y), 0xRRGGBB, as its canvas holds it.
     std::uint32_t Pixel(int x, int y)
     {
-        std::string v = Evaluate("(function(){var c=document.querySelector('canvas.skelmira-window');"
+        std::string v = Evaluate("(function(){var c=document.querySelector('.skelmira-window canvas');"
                                  "if(!c)return -1;var d=c.getContext('2d').getImageData(" +
                                  std::to_string(x) + "," + std::to_string(y) +
                                  ",1,1).data;return d[0]*65536+d[1]*256+d[2];})()");
@@ -74,8 +74,8 @@ public:
     std::string Title() override { return Evaluate("document.title"); }
     std::pair<int, int> ClientSize() override
     {
-        std::string w = Evaluate("document.querySelector('canvas.skelmira-window').width");
-        std::string h = Evaluate("document.querySelector('canvas.skelmira-window').height");
+        std::string w = Evaluate("document.querySelector('.skelmira-window canvas').width");
+        std::string h = Evaluate("document.querySelector('.skelmira-window canvas').height");
         return {w.empty() ? 0 : std::stoi(w), h.empty() ? 0 : std::stoi(h)};
     }
     // A larger viewport leaves the window its size, as a fixed window keeps
@@ -130,7 +130,7 @@ public:
     {
         // The panel's 304 x 304 at (12, 68), each pixel a letter: black, white, other.
         std::string panel = Evaluate(
-            "(function(){var c=document.querySelector('canvas.skelmira-window');"
+            "(function(){var c=document.querySelector('.skelmira-window canvas');"
             "var d=c.getContext('2d').getImageData(12,68,304,304).data,s='';"
             "for(var i=0;i<d.length;i+=4){var v=d[i]<<16|d[i+1]<<8|d[i+2];s+=v==0?'b':v==0xffffff?'w':'o';}"
             "return s;})()");
@@ -143,8 +143,8 @@ public:
     }
     int WindowCount() override
     {
-        std::string n = Evaluate("Array.from(document.querySelectorAll('canvas.skelmira-window'))"
-                                 ".filter(function(c){return c.style.display!='none';}).length");
+        std::string n = Evaluate("Array.from(document.querySelectorAll('.skelmira-window'))"
+                                 ".filter(function(w){return getComputedStyle(w).display!='none';}).length");
         return n.empty() ? 0 : std::stoi(n);
     }
     // The tab closes: the page ends with it.
@@ -183,7 +183,7 @@ private:
     // (x, y) of the main window's canvas, in the page's CSS pixels.
     std::pair<std::string, std::string> OnPage(int x, int y)
     {
-        std::string at = Evaluate("(function(){var c=document.querySelector('canvas.skelmira-window');"
+        std::string at = Evaluate("(function(){var c=document.querySelector('.skelmira-window canvas');"
                                   "var r=c.getBoundingClientRect(),s=r.width/c.width;return (r.left+(" +
                                   std::to_string(x) + "+0.5)*s)+','+(r.top+(" + std::to_string(y) + "+0.5)*s);})()");
         std::size_t comma = at.find(',');
@@ -206,3 +206,34 @@ private:
     std::thread repeater_;
     std::atomic<bool> stop_{false};
 };
+
+// A node of the page's accessibility tree, as Chromium reports it.
+struct TAxNode {
+    std::string Role, Name;
+    bool Focused = false, Live = false, Modal = false;
+};
+
+// The tree's nodes that are not ignored, in Chromium's order.
+inline std::vector<TAxNode> AccessibilityTree(WebDriver& page)
+{
+    page.Browser().Call("Accessibility.enable", "{}", page.Session());
+    std::string tree = page.Browser().Call("Accessibility.getFullAXTree", "{}", page.Session());
+    std::vector<TAxNode> nodes;
+    for (std::size_t at = tree.find("{\"nodeId\":"); at != std::string::npos;) {
+        std::size_t next = tree.find("{\"nodeId\":", at + 1);
+        std::string node = tree.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        if (node.find("\"ignored\":true") != std::string::npos)
+            continue;
+        TAxNode n;
+        std::size_t role = node.find("\"role\":{"), name = node.find("\"name\":{");
+        n.Role = role == std::string::npos ? "" : JsonValue(node, "value", role);
+        n.Name = name == std::string::npos ? "" : JsonValue(node, "value", name);
+        n.Focused = node.find("\"name\":\"focused\",\"value\":{\"type\":\"booleanOrUndefined\",\"value\":true}") !=
+                    std::string::npos;
+        n.Live = node.find("\"name\":\"live\",\"value\":{\"type\":\"token\",\"value\":\"polite\"}") != std::string::npos;
+        n.Modal = node.find("\"name\":\"modal\",\"value\":{\"type\":\"boolean\",\"value\":true}") != std::string::npos;
+        nodes.push_back(n);
+    }
+    return nodes;
+}

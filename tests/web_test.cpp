@@ -31,3 +31,96 @@ TEST(WebPage, LoadsWithNoErrorAndAsksOnlyForItsOwnFiles)
 }
 
 } // namespace
+
+namespace {
+
+using Nodes = std::vector<TAxNode>;
+
+// The nodes of the roles a screen reader stops at, with their names.
+std::vector<std::pair<std::string, std::string>> Named(const Nodes& nodes)
+{
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const TAxNode& n : nodes)
+        if (n.Role == "region" || n.Role == "button" || n.Role == "image" || n.Role == "status" ||
+            n.Role == "alertdialog" || n.Role == "StaticText")
+            named.emplace_back(n.Role, n.Name);
+    return named;
+}
+
+std::string Focused(const Nodes& nodes)
+{
+    for (const TAxNode& n : nodes)
+        if (n.Focused && n.Role == "button")
+            return n.Name;
+    return {};
+}
+
+bool Has(const Nodes& nodes, const std::string& role, const std::string& name)
+{
+    return std::any_of(nodes.begin(), nodes.end(), [&](const TAxNode& n) { return n.Role == role && n.Name == name; });
+}
+
+// What a screen reader reads of the page: every control, in the layer's
+// order, with its role and name; the canvas is none of it.
+TEST(WebPageAccessibility, TheTreeHasEveryControlWithItsRoleAndName)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    Nodes nodes;
+    ASSERT_TRUE(Eventually([&] { return Has(nodes = AccessibilityTree(page), "button", "Clear"); }));
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"region", "Skelmira"},
+        {"button", "Clear"},
+        {"button", "1000 x Rand"},
+        {"status", ""},
+        {"StaticText", "Random Number Generator Distribution"},
+        {"StaticText", "[Plot of r(n), r(n+1)]"},
+        {"StaticText", "Public domain: free of copyright"},
+        {"StaticText", "Clear"},
+        {"image", "Plot of r(n), r(n+1)"},
+        {"StaticText", "1000 x Rand"},
+        {"StaticText", "[300 x 300 Grid]"},
+        {"StaticText", "Rand Count: 0"},
+        {"StaticText", "Skelmira - a 64-bit generator, plotted in pairs"},
+    };
+    EXPECT_EQ(Named(nodes), want);
+    EXPECT_FALSE(std::any_of(nodes.begin(), nodes.end(), [](const TAxNode& n) { return n.Role == "Canvas"; }));
+    // The five labels, the count's among them, and the status bar are
+    // polite live regions; the window opens with Clear focused.
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const TAxNode& n) { return n.Live; }), 6);
+    EXPECT_EQ(Focused(nodes), "Clear");
+}
+
+// Tab moves the focus of the page as the layer's; a press on the DOM button
+// (what a screen reader's press is) plots through the loop, and the count's
+// live region says so.
+TEST(WebPageAccessibility, FocusFollowsTabAndAPressOnTheButtonIsAClick)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    ASSERT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "Clear"; }));
+    page.Press(TUserKey::Tab);
+    EXPECT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "1000 x Rand"; }));
+    page.Press(TUserKey::ShiftTab);
+    EXPECT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "Clear"; }));
+    page.Evaluate("Array.from(document.querySelectorAll('button')).find(function(b){"
+                  "return b.textContent=='1000 x Rand';}).click()");
+    EXPECT_TRUE(Eventually([&] { return page.PlotPoints() > 0; }));
+    EXPECT_TRUE(Eventually([&] { return Has(AccessibilityTree(page), "StaticText", "Rand Count : 1000"); }));
+    EXPECT_EQ(page.Errors(), "");
+}
+
+// The error box is a modal alert dialog with its message, its OK focused.
+TEST(WebPageAccessibility, TheErrorBoxIsAModalAlertDialog)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Demo));
+    page.Click(47, 31); // Fail
+    Nodes nodes;
+    ASSERT_TRUE(Eventually([&] { return Has(nodes = AccessibilityTree(page), "alertdialog", "Demo"); }));
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const TAxNode& n) { return n.Role == "alertdialog" && n.Modal; }));
+    EXPECT_TRUE(Has(nodes, "StaticText", "Deliberate failure."));
+    EXPECT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "OK"; }));
+}
+
+} // namespace

@@ -5,7 +5,8 @@
 Module['skelmira'] = {
   queue: [], // [kind, window, x, y, key, shift, repeat], as WebPlatform reads them
   wake: null, // resolves the loop's wait: something arrived
-  windows: {}, // id: {canvas, context}
+  windows: {}, // id: {frame, canvas, context}
+  frames: {}, // the seam's window (its address): the frame that holds its canvas
   scale: 1, // devicePixelRatio, as the windows were last laid out for
   // The CSS font for a layout's face: its family, then the faces that have
   // Arial's metrics, as the Linux backends ask fontconfig.

@@ -15,9 +15,13 @@
 // - [x] a page that loads with no error and asks only for its own files, its
 //   icon too, and closes with its tab saying nothing
 //   (shown by WebPage.LoadsWithNoErrorAndAsksOnlyForItsOwnFiles, SharedBehaviour.ClosingEndsTheProgramWithZeroAndNothingSaid)
-// - [ ] the browser's accessibility tree (the page is a picture to a screen
-//   reader yet), devicePixelRatio followed live, the page offline, a lost
-//   canvas, a page opened from file://
+// - [x] a frame for each window that holds its canvas (hidden from
+//   assistive technology) and what the page's bridge (vcl/aria/) mirrors
+//   over it; the window active while anything in its frame has the focus
+//   (shown by WebPageAccessibility.TheTreeHasEveryControlWithItsRoleAndName,
+//   WebPageAccessibility.FocusFollowsTabAndAPressOnTheButtonIsAClick)
+// - [ ] devicePixelRatio followed live, the page offline, a lost canvas, a
+//   page opened from file://
 #pragma once
 
 #include "BackendKit.h"

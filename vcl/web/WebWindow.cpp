@@ -19,19 +19,22 @@ const int eventNumbers[] = {
     static_cast<int>(TKey::Escape),            static_cast<int>(TKey::Other),
 };
 
-// A canvas for window id, hidden until shown, and its events into the queue.
-EM_JS(void, CreateCanvas, (int id, const int* numbers), {
+// A window of the page for window id (native, the seam's window, by which
+// an accessibility bridge finds it): a frame that holds its canvas and what
+// a bridge puts over it, hidden until shown; its events into the queue.
+EM_JS(void, CreateCanvas, (int id, const void* native, const int* numbers), {
     var n = HEAP32.subarray(numbers >> 2, (numbers >> 2) + 12);
     var kinds = {down: n[0], up: n[1], move: n[2], keyDown: n[3], keyUp: n[4], activate: n[5], deactivate: n[6]};
     var keys = {'Tab': n[7], ' ': n[8], 'Enter': n[9], 'Escape': n[10]};
     var other = n[11];
     var page = Module.skelmira;
+    var frame = document.createElement('div');
+    frame.className = 'skelmira-window';
+    frame.tabIndex = -1;
     var canvas = document.createElement('canvas');
-    canvas.className = 'skelmira-window';
-    canvas.tabIndex = 0;
-    canvas.style.position = 'absolute';
-    canvas.style.display = 'none';
-    canvas.style.outline = 'none';
+    // A picture of the controls: what a screen reader reads is a bridge's.
+    canvas.setAttribute('aria-hidden', 'true');
+    frame.appendChild(canvas);
     var at = function(e) {
         var r = canvas.getBoundingClientRect();
         return [Math.floor((e.clientX - r.left) * canvas.width / r.width),
@@ -43,7 +46,8 @@ EM_JS(void, CreateCanvas, (int id, const int* numbers), {
                 return;
             if (e.type == 'pointerdown') {
                 canvas.setPointerCapture(e.pointerId);
-                canvas.focus();
+                if (!frame.contains(document.activeElement))
+                    frame.focus();
             }
             var p = at(e);
             page.push([kind, id, p[0], p[1], 0, 0, 0]);
@@ -62,41 +66,51 @@ EM_JS(void, CreateCanvas, (int id, const int* numbers), {
                 e.preventDefault();
         };
     };
-    canvas.addEventListener('keydown', key(kinds.keyDown));
-    canvas.addEventListener('keyup', key(kinds.keyUp));
-    canvas.addEventListener('focus', function() { page.push([kinds.activate, id, 0, 0, 0, 0, 0]); });
-    canvas.addEventListener('blur', function() { page.push([kinds.deactivate, id, 0, 0, 0, 0, 0]); });
-    document.body.appendChild(canvas);
-    page.windows[id] = {canvas: canvas, context: canvas.getContext('2d')};
+    frame.addEventListener('keydown', key(kinds.keyDown));
+    frame.addEventListener('keyup', key(kinds.keyUp));
+    // The window has the focus while anything in it has.
+    frame.addEventListener('focusin', function(e) {
+        if (!frame.contains(e.relatedTarget))
+            page.push([kinds.activate, id, 0, 0, 0, 0, 0]);
+    });
+    frame.addEventListener('focusout', function(e) {
+        if (!frame.contains(e.relatedTarget))
+            page.push([kinds.deactivate, id, 0, 0, 0, 0, 0]);
+    });
+    document.body.appendChild(frame);
+    page.windows[id] = {frame: frame, canvas: canvas, context: canvas.getContext('2d')};
+    page.frames[native] = frame;
 });
 
-EM_JS(void, DestroyCanvas, (int id), {
+EM_JS(void, DestroyCanvas, (int id, const void* native), {
     var page = Module.skelmira;
     var win = page.windows[id];
     if (win) {
-        win.canvas.remove();
+        win.frame.remove();
         delete page.windows[id];
+        delete page.frames[native];
     }
 });
 
 // Device pixels in the backing store, CSS pixels on the page.
 EM_JS(void, PlaceCanvas, (int id, int left, int top, int width, int height, double scale), {
-    var canvas = Module.skelmira.windows[id].canvas;
-    if (canvas.width != width || canvas.height != height) {
-        canvas.width = width;
-        canvas.height = height;
+    var win = Module.skelmira.windows[id];
+    if (win.canvas.width != width || win.canvas.height != height) {
+        win.canvas.width = width;
+        win.canvas.height = height;
     }
-    canvas.style.left = (left / scale) + 'px';
-    canvas.style.top = (top / scale) + 'px';
-    canvas.style.width = (width / scale) + 'px';
-    canvas.style.height = (height / scale) + 'px';
+    win.frame.style.left = (left / scale) + 'px';
+    win.frame.style.top = (top / scale) + 'px';
+    win.frame.style.width = win.canvas.style.width = (width / scale) + 'px';
+    win.frame.style.height = win.canvas.style.height = (height / scale) + 'px';
 });
 
-EM_JS(void, ShowCanvas, (int id, int shown, int focused), {
-    var canvas = Module.skelmira.windows[id].canvas;
-    canvas.style.display = shown ? 'block' : 'none';
-    if (shown && focused)
-        canvas.focus();
+// Shown, the window takes the focus, unless something in it has it already.
+EM_JS(void, ShowCanvas, (int id, int shown), {
+    var frame = Module.skelmira.windows[id].frame;
+    frame.style.display = shown ? 'block' : 'none';
+    if (shown && !frame.contains(document.activeElement))
+        frame.focus();
 });
 
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
@@ -179,7 +193,7 @@ private:
 WebWindow::WebWindow(WebPlatform& platform, const TWindowDescription& description)
     : TNativeWindow(description), platform_(platform), id_(platform.Add(this))
 {
-    CreateCanvas(id_, eventNumbers);
+    CreateCanvas(id_, this, eventNumbers);
     Place();
     CaptionChanged();
 }
@@ -187,17 +201,17 @@ WebWindow::WebWindow(WebPlatform& platform, const TWindowDescription& descriptio
 WebWindow::~WebWindow()
 {
     platform_.Remove(id_);
-    DestroyCanvas(id_);
+    DestroyCanvas(id_, this);
 }
 
 void WebWindow::Show()
 {
-    ShowCanvas(id_, 1, 1);
+    ShowCanvas(id_, 1);
 }
 
 void WebWindow::Hide()
 {
-    ShowCanvas(id_, 0, 0);
+    ShowCanvas(id_, 0);
 }
 
 void WebWindow::CaptionChanged()

@@ -1,7 +1,7 @@
 # The web backend: canvases in the page, drawn from the wasm heap; the loop's
 # wait suspended on the page's events (Asyncify).
 set(here ${CMAKE_CURRENT_LIST_DIR})
-add_library(vcl_web OBJECT ${here}/WebPlatform.cpp ${here}/WebWindow.cpp ${CMAKE_CURRENT_SOURCE_DIR}/NoAccessibility.cpp)
+add_library(vcl_web OBJECT ${here}/WebPlatform.cpp ${here}/WebWindow.cpp)
 target_include_directories(vcl_web PUBLIC ${here})
 target_link_libraries(vcl_web PUBLIC vcl)
 target_link_options(vcl_web INTERFACE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
