@@ -124,3 +124,52 @@ TEST(WebPageAccessibility, TheErrorBoxIsAModalAlertDialog)
 }
 
 } // namespace
+
+namespace {
+
+// Dark pixels of the canvas in (left, top)-(right, bottom): a caption's ink.
+int Ink(WebDriver& page, int left, int top, int right, int bottom)
+{
+    std::string n = page.Evaluate("(function(){var c=document.querySelector('.skelmira-window canvas');"
+                                  "var d=c.getContext('2d').getImageData(" +
+                                  std::to_string(left) + "," + std::to_string(top) + "," +
+                                  std::to_string(right - left) + "," + std::to_string(bottom - top) +
+                                  ").data,n=0;for(var i=0;i<d.length;i+=4)n+=d[i]<96&&d[i+1]<96&&d[i+2]<96;return n;})()");
+    return n.empty() ? -1 : std::stoi(n);
+}
+
+// The page's screen at factor device pixels a CSS pixel. Chromium's
+// emulated screen tells no media query of the change, only a resize: the
+// width differs a pixel a factor, as a zoom changes the page's size.
+void Scale(WebDriver& page, int factor)
+{
+    page.Browser().Call("Emulation.setDeviceMetricsOverride",
+                        "{\"width\":" + std::to_string(1024 - factor) + ",\"height\":768,\"deviceScaleFactor\":" +
+                            std::to_string(factor) + ",\"mobile\":false}",
+                        page.Session());
+}
+
+// devicePixelRatio is the window's scale, followed live (a zoom, another
+// screen): the canvas's store at that resolution, the page's size the same,
+// the captions drawn at it, and clicks landing.
+TEST(WebPageScale, TheWindowFollowsTheScaleAndDrawsAtIt)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    int heading = Ink(page, 12, 6, 200, 22);
+    ASSERT_GT(heading, 50) << "no heading at scale 1";
+    Scale(page, 2);
+    ASSERT_TRUE(Eventually([&] { return page.ClientSize() == std::make_pair(654, 826); }))
+        << page.ClientSize().first << " x " << page.ClientSize().second;
+    EXPECT_EQ(page.Evaluate("document.querySelector('.skelmira-window canvas').style.width"), "327px");
+    // Drawn at twice the size in device pixels: about four times the ink, not a picture stretched.
+    EXPECT_TRUE(Eventually([&] { return Ink(page, 24, 12, 400, 44) > 3 * heading; }))
+        << Ink(page, 24, 12, 400, 44) << " against " << heading;
+    page.Click(554, 112); // 1000 x Rand, at twice its place
+    EXPECT_TRUE(Eventually([&] { return Has(AccessibilityTree(page), "StaticText", "Rand Count : 1000"); }));
+    Scale(page, 1);
+    EXPECT_TRUE(Eventually([&] { return page.ClientSize() == std::make_pair(327, 413); }));
+    EXPECT_EQ(page.Errors(), "");
+}
+
+} // namespace

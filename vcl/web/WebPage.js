@@ -7,7 +7,7 @@ Module['skelmira'] = {
   wake: null, // resolves the loop's wait: something arrived
   windows: {}, // id: {frame, canvas, context}
   frames: {}, // the seam's window (its address): the frame that holds its canvas
-  scale: 1, // devicePixelRatio, as the windows were last laid out for
+  scale: 1, // devicePixelRatio, as the windows were last told
   // The CSS font for a layout's face: its family, then the faces that have
   // Arial's metrics, as the Linux backends ask fontconfig.
   font: function (family, pixels) {
@@ -19,6 +19,26 @@ Module['skelmira'] = {
       this.measuring = document.createElement('canvas').getContext('2d');
     this.measuring.font = this.font(family, pixels);
     return this.measuring;
+  },
+  // Tells kind (a change of resolution) each time devicePixelRatio changes:
+  // a zoom, or the window moved to another screen. A media query says so
+  // where the browser tells it, a resize where it does not (an emulated
+  // screen), both compared with the last.
+  watchScale: function (kind) {
+    var page = this;
+    page.scale = window.devicePixelRatio || 1;
+    var changed = function () {
+      if ((window.devicePixelRatio || 1) == page.scale)
+        return;
+      page.scale = window.devicePixelRatio || 1;
+      page.push([kind, 0, 0, 0, 0, 0, 0]);
+      watch();
+    };
+    var watch = function () {
+      matchMedia('(resolution: ' + page.scale + 'dppx)').addEventListener('change', changed, {once: true});
+    };
+    watch();
+    window.addEventListener('resize', changed);
   },
   push: function (event) {
     this.queue.push(event);

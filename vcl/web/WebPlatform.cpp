@@ -39,6 +39,7 @@ EM_JS(int, NextPageEvent, (int* out), {
 });
 
 EM_JS(double, PageScale, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, WatchScale, (int kind), { Module.skelmira.watchScale(kind); });
 EM_JS(int, PageWidth, (), { return window.innerWidth; });
 EM_JS(int, PageHeight, (), { return window.innerHeight; });
 
@@ -62,6 +63,23 @@ std::unique_ptr<TPlatform> CreatePlatform()
 WebPlatform::WebPlatform() : scale_(PageScale())
 {
     ppi_ = static_cast<int>(std::lround(96 * scale_));
+    WatchScale(static_cast<int>(TEvent::Kind::DpiChanged));
+}
+
+void WebPlatform::ScaleChanged()
+{
+    double old = scale_;
+    scale_ = PageScale();
+    ppi_ = static_cast<int>(std::lround(96 * scale_));
+    // Each window stays where it stands on the page, at the new resolution,
+    // and is laid out again for it, as on a screen of another.
+    windows_.ForEach([&](WebWindow* window) {
+        TEvent e = WindowEvent(TEvent::Kind::DpiChanged, window);
+        e.PixelsPerInch = ppi_;
+        e.X = static_cast<int>(std::lround(window->Description().Bounds.Left / old * scale_));
+        e.Y = static_cast<int>(std::lround(window->Description().Bounds.Top / old * scale_));
+        Queue().Push(std::move(e));
+    });
 }
 
 WebPlatform::~WebPlatform() = default;
@@ -87,10 +105,14 @@ bool WebPlatform::Wait(int timeoutMs)
     WaitForPage(timeoutMs);
     int e[7];
     while (NextPageEvent(e)) {
+        auto kind = static_cast<TEvent::Kind>(e[0]);
+        if (kind == TEvent::Kind::DpiChanged) {
+            ScaleChanged();
+            continue;
+        }
         WebWindow* window = windows_.Find(e[1]);
         if (!window)
-            continue; // gone before its event was taken
-        auto kind = static_cast<TEvent::Kind>(e[0]);
+            continue; // gone before its event was taken (or the loop's wake-up alone)
         switch (kind) {
         case TEvent::Kind::MouseDown:
         case TEvent::Kind::MouseUp:

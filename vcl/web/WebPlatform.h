@@ -20,8 +20,10 @@
 //   over it; the window active while anything in its frame has the focus
 //   (shown by WebPageAccessibility.TheTreeHasEveryControlWithItsRoleAndName,
 //   WebPageAccessibility.FocusFollowsTabAndAPressOnTheButtonIsAClick)
-// - [ ] devicePixelRatio followed live, the page offline, a lost canvas, a
-//   page opened from file://
+// - [x] devicePixelRatio as the windows' scale, followed live (a zoom,
+//   another screen): the canvas's store at that resolution, the captions
+//   drawn at it (shown by WebPageScale.TheWindowFollowsTheScaleAndDrawsAtIt)
+// - [ ] the page offline, a lost canvas, a page opened from file://
 #pragma once
 
 #include "BackendKit.h"
@@ -47,6 +49,9 @@ public:
     double Scale() const { return scale_; }
 
 private:
+    // devicePixelRatio changed: every window is told of its new resolution.
+    void ScaleChanged();
+
     TWindowRegistry<int, WebWindow> windows_;
     int nextId_ = 1;
     double scale_ = 1;
