@@ -1,7 +1,12 @@
-# The page's own files beside the program's: the page, its style, and its
-# icons, drawn by the function that draws the window's.
+# The page's own files beside the program's: the page, its style, the
+# script that starts the program (or says why it cannot), the service worker
+# that keeps the page for offline use, the app's manifest, and the icons,
+# drawn by the function that draws the window's.
 include(${PROJECT_SOURCE_DIR}/cmake/host-make-icons.cmake)
-set(page_files ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/skelmira.css)
+set(page_files)
+foreach(file IN ITEMS index.html skelmira.css skelmira-page.js skelmira-sw.js skelmira.webmanifest)
+  list(APPEND page_files ${CMAKE_CURRENT_SOURCE_DIR}/web/${file})
+endforeach()
 set(page_dir $<TARGET_FILE_DIR:skelmira>)
 set(icon_sizes 32 192 512)
 set(icons)

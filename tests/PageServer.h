@@ -33,11 +33,16 @@ public:
             port_ = ntohs(address.sin_port);
         serving_ = std::thread([this] { Serve(); });
     }
-    ~TPageServer()
+    ~TPageServer() { Stop(); }
+    // From now on nothing answers at the address: the page's host is gone.
+    void Stop()
     {
         stop_ = true;
-        serving_.join();
-        close(listener_);
+        if (serving_.joinable())
+            serving_.join();
+        if (listener_ >= 0)
+            close(listener_);
+        listener_ = -1;
     }
     TPageServer(const TPageServer&) = delete;
     TPageServer& operator=(const TPageServer&) = delete;

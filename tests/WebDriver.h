@@ -31,6 +31,13 @@ public:
     // The page at path, once its first window is shown and painted.
     void Open(const std::string& path, const std::string& title)
     {
+        ASSERT_NO_FATAL_FAILURE(Navigate(server_.Url(path)));
+        ASSERT_TRUE(Eventually([&] { return Evaluate("document.title") == title && WindowCount() > 0; }))
+            << "no window of the page's title: " << Errors();
+    }
+    // A tab of its own, at url.
+    void Navigate(const std::string& url)
+    {
         std::string target = JsonValue(browser_.Call("Target.createTarget", "{\"url\":\"about:blank\"}"), "targetId");
         ASSERT_FALSE(target.empty()) << "Chromium did not start";
         target_ = target;
@@ -40,9 +47,7 @@ public:
         ASSERT_FALSE(session_.empty());
         for (const char* domain : {"Runtime.enable", "Log.enable", "Page.enable"})
             browser_.Call(domain, "{}", session_);
-        browser_.Call("Page.navigate", "{\"url\":" + JsonString(server_.Url(path)) + "}", session_);
-        ASSERT_TRUE(Eventually([&] { return Evaluate("document.title") == title && WindowCount() > 0; }))
-            << "no window of the page's title: " << Errors();
+        browser_.Call("Page.navigate", "{\"url\":" + JsonString(url) + "}", session_);
     }
     void Start(TProgramKind kind) override
     {
@@ -53,11 +58,13 @@ public:
             << Errors();
     }
 
-    // What expression gives, as text (returned by value).
+    // What expression gives, as text (returned by value); a promise's value, awaited.
     std::string Evaluate(const std::string& expression)
     {
-        std::string answer = browser_.Call(
-            "Runtime.evaluate", "{\"expression\":" + JsonString(expression) + ",\"returnByValue\":true}", session_);
+        std::string answer = browser_.Call("Runtime.evaluate",
+                                           "{\"expression\":" + JsonString(expression) +
+                                               ",\"returnByValue\":true,\"awaitPromise\":true}",
+                                           session_);
         std::size_t result = answer.find("\"result\":{\"result\":");
         return result == std::string::npos ? std::string() : JsonValue(answer, "value", result);
     }

@@ -173,3 +173,55 @@ TEST(WebPageScale, TheWindowFollowsTheScaleAndDrawsAtIt)
 }
 
 } // namespace
+
+namespace {
+
+// Once loaded the page opens with its host gone: its service worker keeps
+// its files.
+TEST(WebPage, OpensOfflineOnceLoaded)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    ASSERT_TRUE(Eventually([&] { return page.Evaluate("!!navigator.serviceWorker.controller") == "true"; }))
+        << "no service worker took the page";
+    page.Server().Stop();
+    page.Evaluate("window.beforeReload = 1");
+    page.Browser().Call("Page.reload", "{}", page.Session());
+    EXPECT_TRUE(Eventually([&] {
+        return page.Evaluate("String(window.beforeReload)") == "undefined" && page.Pixel(13, 69) == 0x808080;
+    })) << "the page did not open again offline";
+}
+
+// The page is installable as an app: its manifest is read with no error and
+// names its icons; what its policy forbids (a script written in the page)
+// does not run.
+TEST(WebPage, IsAnAppAndKeepsToItsPolicy)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    std::string manifest = page.Browser().Call("Page.getAppManifest", "{}", page.Session());
+    EXPECT_NE(manifest.find("\"errors\":[]"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("skelmira-512.png"), std::string::npos) << manifest;
+    EXPECT_EQ(page.Evaluate("(function(){var s=document.createElement('script');s.textContent='window.inline=1';"
+                            "document.body.appendChild(s);return String(window.inline);})()"),
+              "undefined");
+    EXPECT_NE(page.Errors().find("Content Security Policy"), std::string::npos) << "the refusal is not reported";
+}
+
+// Opened from a file, where browsers load no WebAssembly, the page says so
+// in words, and nothing fails on its console.
+TEST(WebPage, FromAFileSaysWhyItCannotRun)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Navigate(std::string("file://") + WEB_PAGE_FOLDER + "/index.html"));
+    std::string said;
+    EXPECT_TRUE(Eventually([&] {
+        said = page.Evaluate("document.getElementById('skelmira-message').textContent");
+        return !said.empty();
+    }));
+    EXPECT_NE(said.find("runs from a web server"), std::string::npos) << said;
+    EXPECT_EQ(page.WindowCount(), 0);
+    EXPECT_EQ(page.Errors(), "");
+}
+
+} // namespace

@@ -23,7 +23,11 @@
 // - [x] devicePixelRatio as the windows' scale, followed live (a zoom,
 //   another screen): the canvas's store at that resolution, the captions
 //   drawn at it (shown by WebPageScale.TheWindowFollowsTheScaleAndDrawsAtIt)
-// - [ ] the page offline, a lost canvas, a page opened from file://
+// - [x] the page (data/web/) an app: its manifest, offline once loaded, its
+//   policy kept, and from a file it says in words why it cannot run
+//   (shown by WebPage.OpensOfflineOnceLoaded, WebPage.IsAnAppAndKeepsToItsPolicy,
+//   WebPage.FromAFileSaysWhyItCannotRun)
+// - [ ] a canvas the browser lost (contextlost), closing from the program
 #pragma once
 
 #include "BackendKit.h"
