@@ -1,2 +1,5 @@
-# The page's files as a ZIP, once there is a page.
+# The page's folder as a ZIP, for any static web host: index.html, the
+# program's script and WebAssembly, its style, starter, service worker,
+# manifest and icons.
 set(CPACK_GENERATOR ZIP)
+set(CPACK_SYSTEM_NAME web)

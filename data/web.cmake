@@ -20,4 +20,5 @@ add_custom_command(OUTPUT ${icons}
 add_custom_target(web_page ALL
                   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${icons} ${page_dir}
                   DEPENDS ${page_files} ${icons} skelmira COMMENT "The page's files")
-install(FILES ${page_files} ${icons} DESTINATION ${SKELMIRA_PROGRAM_DIR})
+# The program's WebAssembly beside its script (the script is the target's).
+install(FILES ${page_files} ${icons} $<TARGET_FILE_DIR:skelmira>/skelmira.wasm DESTINATION ${SKELMIRA_PROGRAM_DIR})

@@ -57,3 +57,7 @@ add_custom_command(OUTPUT ${web_driver_test}
 add_custom_target(web_driver ALL DEPENDS ${web_driver_test} skelmira demo web_page)
 add_test(NAME web.page COMMAND ${web_driver_test})
 set_tests_properties(web.page PROPERTIES TIMEOUT 300)
+
+# The page's folder as a ZIP, for any static web host.
+add_test(NAME web.package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_web_package.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(web.package PROPERTIES RUN_SERIAL TRUE)

@@ -26,6 +26,13 @@
     navigator.serviceWorker.register('skelmira-sw.js').catch(function () {
       // The page works as well without: it only will not open offline.
     });
+  // The program's WebAssembly is fetched beside its script, not after it.
+  var wasm = document.createElement('link');
+  wasm.rel = 'preload';
+  wasm.as = 'fetch';
+  wasm.crossOrigin = 'anonymous';
+  wasm.href = program.replace(/\.js$/, '.wasm');
+  document.head.appendChild(wasm);
   var script = document.createElement('script');
   script.src = program;
   document.body.appendChild(script);
