@@ -122,7 +122,8 @@ bool WebPlatform::Wait(int timeoutMs)
             Queue().Push(KeyEvent(kind == TEvent::Kind::KeyDown, window, static_cast<TKey>(e[4]), e[5] != 0, e[6] != 0));
             break;
         case TEvent::Kind::Activate:
-        case TEvent::Kind::Deactivate: Queue().Push(WindowEvent(kind, window)); break;
+        case TEvent::Kind::Deactivate:
+        case TEvent::Kind::LookChanged: Queue().Push(WindowEvent(kind, window)); break;
         default: break; // nothing else comes from the page
         }
     }

@@ -27,7 +27,10 @@
 //   policy kept, and from a file it says in words why it cannot run
 //   (shown by WebPage.OpensOfflineOnceLoaded, WebPage.IsAnAppAndKeepsToItsPolicy,
 //   WebPage.FromAFileSaysWhyItCannotRun)
-// - [ ] a canvas the browser lost (contextlost), closing from the program
+// - [ ] a canvas the browser lost painted again when it comes back
+//   (contextrestored): built, but headless Chromium cannot lose a 2D canvas
+//   for a test
+// - [ ] closing from the program (a page is closed with its tab)
 #pragma once
 
 #include "BackendKit.h"

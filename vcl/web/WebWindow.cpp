@@ -17,14 +17,16 @@ const int eventNumbers[] = {
     static_cast<int>(TEvent::Kind::Deactivate), static_cast<int>(TKey::Tab),
     static_cast<int>(TKey::Space),             static_cast<int>(TKey::Enter),
     static_cast<int>(TKey::Escape),            static_cast<int>(TKey::Other),
+    static_cast<int>(TEvent::Kind::LookChanged),
 };
 
 // A window of the page for window id (native, the seam's window, by which
 // an accessibility bridge finds it): a frame that holds its canvas and what
 // a bridge puts over it, hidden until shown; its events into the queue.
 EM_JS(void, CreateCanvas, (int id, const void* native, const int* numbers), {
-    var n = HEAP32.subarray(numbers >> 2, (numbers >> 2) + 12);
-    var kinds = {down: n[0], up: n[1], move: n[2], keyDown: n[3], keyUp: n[4], activate: n[5], deactivate: n[6]};
+    var n = HEAP32.subarray(numbers >> 2, (numbers >> 2) + 13);
+    var kinds = {down: n[0], up: n[1], move: n[2], keyDown: n[3], keyUp: n[4], activate: n[5], deactivate: n[6],
+                 repaint: n[12]};
     var keys = {'Tab': n[7], ' ': n[8], 'Enter': n[9], 'Escape': n[10]};
     var other = n[11];
     var page = Module.skelmira;
@@ -54,6 +56,9 @@ EM_JS(void, CreateCanvas, (int id, const void* native, const int* numbers), {
             e.preventDefault();
         };
     };
+    // A canvas the browser dropped (memory short, a lost GPU) comes back
+    // empty: the whole window is painted again.
+    canvas.addEventListener('contextrestored', function() { page.push([kinds.repaint, id, 0, 0, 0, 0, 0]); });
     canvas.addEventListener('pointerdown', pointer(kinds.down));
     canvas.addEventListener('pointerup', pointer(kinds.up));
     canvas.addEventListener('pointermove', pointer(kinds.move));
