@@ -120,6 +120,17 @@ EM_JS(void, FocusElement, (const void* control), {
     page.focusing = 0;
 });
 
+// The bridge starts once the first frame is on the page: the mirror costs
+// the window nothing of its first showing.
+EM_JS(void, StartAfterFrame, (), {
+    requestAnimationFrame(function() {
+        setTimeout(function() {
+            Module._SkelmiraAriaStart();
+            Module.skelmira.push([-1, 0, 0, 0, 0, 0, 0]);
+        }, 0);
+    });
+});
+
 bool AsText(const TControl& control)
 {
     TAccessibleRole role = control.AccessibleRole();
@@ -147,13 +158,27 @@ EMSCRIPTEN_KEEPALIVE void SkelmiraAriaFocus(TControl* control)
         bridge->Focus(control);
 }
 
+EMSCRIPTEN_KEEPALIVE void SkelmiraAriaStart()
+{
+    if (TAriaBridge* bridge = TAriaBridge::Running())
+        bridge->Application().Post([bridge] {
+            if (TAriaBridge::Running() == bridge)
+                bridge->Start();
+        });
+}
+
 } // extern "C"
 
 TAriaBridge::TAriaBridge(TApplication& application) : application_(application)
 {
     running_ = this;
-    // Started after the first paint: the forms shown by then are mirrored now.
-    for (TComponent* owned : application.Components())
+    StartAfterFrame();
+}
+
+void TAriaBridge::Start()
+{
+    // The forms shown by now are mirrored; those shown later, as they show.
+    for (TComponent* owned : application_.Components())
         if (auto* form = dynamic_cast<TForm*>(owned); form && form->Showing())
             Mirror(*form);
 }

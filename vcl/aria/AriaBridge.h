@@ -33,6 +33,9 @@ public:
 
     // The program's one bridge, for the page's calls; nullptr where none runs.
     static TAriaBridge* Running() { return running_; }
+    TApplication& Application() const { return application_; }
+    // Mirrors the forms shown by now (once the page has its first frame).
+    void Start();
 
 private:
     // The form's mirror, made where there is none yet, and each control's

@@ -17,7 +17,12 @@ Module['skelmira'] = {
   measure: function (family, pixels) {
     if (!this.measuring)
       this.measuring = document.createElement('canvas').getContext('2d');
-    this.measuring.font = this.font(family, pixels);
+    // A font is parsed each time it is set: only when it changes.
+    var font = this.font(family, pixels);
+    if (this.measuringFont != font) {
+      this.measuring.font = font;
+      this.measuringFont = font;
+    }
     return this.measuring;
   },
   // Tells kind (a change of resolution) each time devicePixelRatio changes:

@@ -28,6 +28,8 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
     });
 });
 
+EM_JS(int, PageHasEvents, (), { return Module.skelmira.queue.length; });
+
 // The next event the page has, into out[0..6]; false when there is none.
 EM_JS(int, NextPageEvent, (int* out), {
     var event = Module.skelmira.queue.shift();
@@ -102,7 +104,10 @@ void WebPlatform::Remove(int id)
 
 bool WebPlatform::Wait(int timeoutMs)
 {
-    WaitForPage(timeoutMs);
+    // Only a wait that may last suspends the program: taking what has come
+    // does not.
+    if (timeoutMs != 0 && !PageHasEvents())
+        WaitForPage(timeoutMs);
     int e[7];
     while (NextPageEvent(e)) {
         auto kind = static_cast<TEvent::Kind>(e[0]);

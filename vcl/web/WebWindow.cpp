@@ -152,10 +152,19 @@ EM_JS(void, BlendText, (std::uint32_t* frame, int stride, int clipLeft, int clip
     if (!page.ink)
         page.ink = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
     var ink = page.ink;
-    ink.canvas.width = w;
-    ink.canvas.height = h;
-    ink.font = page.font(face, pixels);
-    ink.fillStyle = '#000';
+    // Grown, never shrunk: a canvas made anew forgets its font.
+    if (ink.canvas.width < w || ink.canvas.height < h) {
+        ink.canvas.width = Math.max(w, ink.canvas.width);
+        ink.canvas.height = Math.max(h, ink.canvas.height);
+        page.inkFont = null;
+    }
+    var font = page.font(face, pixels);
+    if (page.inkFont != font) {
+        ink.font = font;
+        ink.fillStyle = '#000';
+        page.inkFont = font;
+    }
+    ink.clearRect(0, 0, w, h);
     ink.fillText(words, 0, ascent);
     var cover = ink.getImageData(l - x, t - y, r - l, b - t).data;
     var cr = color >>> 16 & 255, cg = color >>> 8 & 255, cb = color & 255, heap = HEAPU32, at = frame >> 2;
