@@ -88,8 +88,8 @@ inline std::string JsonValue(const std::string& json, const std::string& key, st
 
 class TDevTools {
 public:
-    // Starts Chromium with its profile in folder.
-    explicit TDevTools(const std::string& folder)
+    // Starts Chromium with its profile in folder, and flags of the test's.
+    explicit TDevTools(const std::string& folder, const std::vector<std::string>& flags = {})
     {
         int commands[2], answers[2];
         if (pipe(commands) != 0 || pipe(answers) != 0)
@@ -107,12 +107,21 @@ public:
             setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
             setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
             std::string profile = "--user-data-dir=" + folder + "/profile";
-            execl("/usr/bin/chromium", "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
-                  profile.c_str(), "--no-first-run", "--no-default-browser-check", "--disable-extensions",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--disable-default-apps", "--metrics-recording-only", "--force-renderer-accessibility",
-                  "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1", "--window-size=1024,768",
-                  "about:blank", static_cast<char*>(nullptr));
+            std::vector<std::string> argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                             "--remote-debugging-pipe", profile, "--no-first-run",
+                                             "--no-default-browser-check", "--disable-extensions",
+                                             "--disable-background-networking", "--disable-component-update",
+                                             "--disable-sync", "--disable-default-apps", "--metrics-recording-only",
+                                             "--force-renderer-accessibility",
+                                             "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
+                                             "--window-size=1024,768"};
+            argv.insert(argv.end(), flags.begin(), flags.end());
+            argv.push_back("about:blank");
+            std::vector<char*> args;
+            for (std::string& a : argv)
+                args.push_back(a.data());
+            args.push_back(nullptr);
+            execv("/usr/bin/chromium", args.data());
             _exit(127);
         }
         close(commands[0]);

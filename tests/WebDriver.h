@@ -17,7 +17,10 @@
 class WebDriver : public TProgramDriver {
 public:
     // The page's folder, and the tests' (the demo's page).
-    WebDriver() : server_({WEB_PAGE_FOLDER, WEB_TESTS_FOLDER}), folder_(MakeFolder()), browser_(folder_) {}
+    explicit WebDriver(const std::vector<std::string>& browserFlags = {})
+        : server_({WEB_PAGE_FOLDER, WEB_TESTS_FOLDER}), folder_(MakeFolder()), browser_(folder_, browserFlags)
+    {
+    }
     ~WebDriver() override
     {
         StopRepeating();

@@ -225,3 +225,49 @@ TEST(WebPage, FromAFileSaysWhyItCannotRun)
 }
 
 } // namespace
+
+namespace {
+
+// A browser without WebAssembly (one where the page finds none) gets
+// words, not a blank page.
+TEST(WebPage, WithoutWebAssemblySaysSo)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Navigate("about:blank"));
+    page.Browser().Call("Page.addScriptToEvaluateOnNewDocument", "{\"source\":\"delete window.WebAssembly;\"}",
+                        page.Session());
+    page.Browser().Call("Page.navigate", "{\"url\":" + JsonString(page.Server().Url("index.html")) + "}",
+                        page.Session());
+    std::string said;
+    EXPECT_TRUE(Eventually([&] {
+        said = page.Evaluate("document.getElementById('skelmira-message').textContent");
+        return !said.empty();
+    }));
+    EXPECT_NE(said.find("needs WebAssembly"), std::string::npos) << said;
+    EXPECT_EQ(page.WindowCount(), 0);
+    EXPECT_EQ(page.Errors(), "");
+}
+
+// Idle, the page's loop waits with nothing to wake it, as the desktop's
+// does; a storm of changes of scale ends where the last one left it, and a
+// page hidden and shown again goes on.
+TEST(WebPage, IdleItSleepsAndAfterAStormItGoesOn)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the bridge's start, after the first frame
+    std::string before = page.Evaluate("Module.skelmira.waits");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(page.Evaluate("Module.skelmira.waits"), before) << "the idle loop woke";
+    for (int i = 0; i < 30; ++i)
+        Scale(page, 1 + i % 2);
+    Scale(page, 2);
+    EXPECT_TRUE(Eventually([&] { return page.ClientSize() == std::make_pair(654, 826); }));
+    page.Browser().Call("Page.setWebLifecycleState", "{\"state\":\"frozen\"}", page.Session());
+    page.Browser().Call("Page.setWebLifecycleState", "{\"state\":\"active\"}", page.Session());
+    page.Click(554, 112); // 1000 x Rand, at twice its place
+    EXPECT_TRUE(Eventually([&] { return Has(AccessibilityTree(page), "StaticText", "Rand Count : 1000"); }));
+    EXPECT_EQ(page.Errors(), "");
+}
+
+} // namespace

@@ -45,6 +45,7 @@ Module['skelmira'] = {
     watch();
     window.addEventListener('resize', changed);
   },
+  waits: 0, // how often the loop has begun to wait: never again while idle
   push: function (event) {
     this.queue.push(event);
     if (this.wake) {

@@ -16,6 +16,7 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
     var page = Module.skelmira;
     if (page.queue.length || timeoutMs == 0)
         return page.queue.length;
+    ++page.waits;
     return await new Promise(function(resolve) {
         page.wake = resolve;
         if (timeoutMs > 0)

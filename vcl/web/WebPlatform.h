@@ -26,7 +26,9 @@
 // - [x] the page (data/web/) an app: its manifest, offline once loaded, its
 //   policy kept, and from a file it says in words why it cannot run
 //   (shown by WebPage.OpensOfflineOnceLoaded, WebPage.IsAnAppAndKeepsToItsPolicy,
-//   WebPage.FromAFileSaysWhyItCannotRun)
+//   WebPage.FromAFileSaysWhyItCannotRun, WebPage.WithoutWebAssemblySaysSo)
+// - [x] an idle loop that waits with nothing to wake it, a storm of changes
+//   of scale, a page frozen and thawed (shown by WebPage.IdleItSleepsAndAfterAStormItGoesOn)
 // - [ ] a canvas the browser lost painted again when it comes back
 //   (contextrestored): built, but headless Chromium cannot lose a 2D canvas
 //   for a test
