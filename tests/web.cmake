@@ -2,18 +2,8 @@
 # desktop: no x87 in wasm), the layer and the program's window on the
 # in-memory backend. Each executable is one test.
 
-# A cross build has no GoogleTest package to find: build it from its sources.
-set(SKELMIRA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the web build")
-set(INSTALL_GTEST OFF)
-set(gtest_disable_pthreads ON)
-add_subdirectory(${SKELMIRA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-add_executable(generator_test generator_test.cpp)
-target_link_libraries(generator_test PRIVATE generator gtest_main)
-add_executable(vcl_test vcl_test.cpp)
-target_link_libraries(vcl_test PRIVATE vcl vcl_memory gtest_main)
-add_executable(unit1_test unit1_test.cpp)
-target_link_libraries(unit1_test PRIVATE unit1 vcl_memory gtest_main)
+set(gtest_disable_pthreads ON) # the page runs on one thread
+include(portable.cmake)
 set(web_tests)
 foreach(test generator_test vcl_test unit1_test)
   # The machine's files and node's environment (TZ, TMPDIR), as a desktop

@@ -4,6 +4,7 @@
 #include "WebDriver.h"
 
 #include <algorithm>
+#include <functional>
 
 std::unique_ptr<TProgramDriver> MakeProgramDriver()
 {
@@ -208,45 +209,47 @@ TEST(WebPage, IsAnAppAndKeepsToItsPolicy)
     EXPECT_NE(page.Errors().find("Content Security Policy"), std::string::npos) << "the refusal is not reported";
 }
 
-// Opened from a file, where browsers load no WebAssembly, the page says so
-// in words, and nothing fails on its console.
-TEST(WebPage, FromAFileSaysWhyItCannotRun)
+// Where the program cannot run (opened from a file, where browsers load no
+// WebAssembly; a browser without it), the page says why in words, shows no
+// window, and nothing fails on its console.
+TEST(WebPage, WhereItCannotRunItSaysWhy)
 {
-    WebDriver page;
-    ASSERT_NO_FATAL_FAILURE(page.Navigate(std::string("file://") + WEB_PAGE_FOLDER + "/index.html"));
-    std::string said;
-    EXPECT_TRUE(Eventually([&] {
-        said = page.Evaluate("document.getElementById('skelmira-message').textContent");
-        return !said.empty();
-    }));
-    EXPECT_NE(said.find("runs from a web server"), std::string::npos) << said;
-    EXPECT_EQ(page.WindowCount(), 0);
-    EXPECT_EQ(page.Errors(), "");
+    struct Case {
+        const char* name;
+        std::function<void(WebDriver&)> open;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"from a file",
+         [](WebDriver& page) { page.Navigate(std::string("file://") + WEB_PAGE_FOLDER + "/index.html"); },
+         "runs from a web server"},
+        {"without WebAssembly",
+         [](WebDriver& page) {
+             page.Navigate("about:blank");
+             page.Browser().Call("Page.addScriptToEvaluateOnNewDocument",
+                                 "{\"source\":\"delete window.WebAssembly;\"}", page.Session());
+             page.Browser().Call("Page.navigate", "{\"url\":" + JsonString(page.Server().Url("index.html")) + "}",
+                                 page.Session());
+         },
+         "needs WebAssembly"},
+    };
+    for (const Case& c : cases) {
+        WebDriver page;
+        ASSERT_NO_FATAL_FAILURE(c.open(page));
+        std::string said;
+        EXPECT_TRUE(Eventually([&] {
+            said = page.Evaluate("document.getElementById('skelmira-message').textContent");
+            return !said.empty();
+        })) << c.name;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(page.WindowCount(), 0) << c.name;
+        EXPECT_EQ(page.Errors(), "") << c.name;
+    }
 }
 
 } // namespace
 
 namespace {
-
-// A browser without WebAssembly (one where the page finds none) gets
-// words, not a blank page.
-TEST(WebPage, WithoutWebAssemblySaysSo)
-{
-    WebDriver page;
-    ASSERT_NO_FATAL_FAILURE(page.Navigate("about:blank"));
-    page.Browser().Call("Page.addScriptToEvaluateOnNewDocument", "{\"source\":\"delete window.WebAssembly;\"}",
-                        page.Session());
-    page.Browser().Call("Page.navigate", "{\"url\":" + JsonString(page.Server().Url("index.html")) + "}",
-                        page.Session());
-    std::string said;
-    EXPECT_TRUE(Eventually([&] {
-        said = page.Evaluate("document.getElementById('skelmira-message').textContent");
-        return !said.empty();
-    }));
-    EXPECT_NE(said.find("needs WebAssembly"), std::string::npos) << said;
-    EXPECT_EQ(page.WindowCount(), 0);
-    EXPECT_EQ(page.Errors(), "");
-}
 
 // Idle, the page's loop waits with nothing to wake it, as the desktop's
 // does; a storm of changes of scale ends where the last one left it, and a

@@ -2,17 +2,7 @@
 # backend's own, and the program end to end. Each executable is one test, as
 # every start under Wine costs a second.
 
-# A cross build has no GoogleTest package to find: build it from its sources.
-set(SKELMIRA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows build")
-set(INSTALL_GTEST OFF)
-add_subdirectory(${SKELMIRA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-add_executable(generator_test generator_test.cpp)
-target_link_libraries(generator_test PRIVATE generator gtest_main)
-add_executable(vcl_test vcl_test.cpp)
-target_link_libraries(vcl_test PRIVATE vcl vcl_memory gtest_main)
-add_executable(unit1_test unit1_test.cpp)
-target_link_libraries(unit1_test PRIVATE unit1 vcl_memory gtest_main)
+include(portable.cmake)
 
 # One Wine prefix, X server and wine server for the whole run.
 set(wine_session ${CMAKE_BINARY_DIR}/wine)
