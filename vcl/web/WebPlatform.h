@@ -24,9 +24,10 @@
 //   another screen): the canvas's store at that resolution, the captions
 //   drawn at it (shown by WebPageScale.TheWindowFollowsTheScaleAndDrawsAtIt)
 // - [x] the page (data/web/) an app: its manifest, offline once loaded, its
-//   policy kept, and from a file it says in words why it cannot run
+//   policy kept, and where it cannot run (from a file, no WebAssembly) it
+//   says why in words
 //   (shown by WebPage.OpensOfflineOnceLoaded, WebPage.IsAnAppAndKeepsToItsPolicy,
-//   WebPage.FromAFileSaysWhyItCannotRun, WebPage.WithoutWebAssemblySaysSo)
+//   WebPage.WhereItCannotRunItSaysWhy)
 // - [x] an idle loop that waits with nothing to wake it, a storm of changes
 //   of scale, a page frozen and thawed (shown by WebPage.IdleItSleepsAndAfterAStormItGoesOn)
 // - [ ] a canvas the browser lost painted again when it comes back
