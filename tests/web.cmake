@@ -26,7 +26,7 @@ set_tests_properties(${web_tests} PROPERTIES TIMEOUT 120
 add_executable(demo demo.cpp)
 target_link_libraries(demo PRIVATE vcl ${VCL_BACKEND})
 file(READ ${PROJECT_SOURCE_DIR}/data/web/index.html page)
-string(REPLACE "data-program=\"skelmira.js\"" "data-program=\"demo.js\"" page "${page}")
+string(REPLACE "\"skelmira.js\"" "\"demo.js\"" page "${page}") # the program, and its preload
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/demo.html "${page}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/web/index.html)
 # The driver runs on this machine, not in the browser: built by its compiler,
