@@ -88,8 +88,8 @@ inline std::string JsonValue(const std::string& json, const std::string& key, st
 
 class TDevTools {
 public:
-    // Starts Chromium with its profile in folder, and flags of the test's.
-    explicit TDevTools(const std::string& folder, const std::vector<std::string>& flags = {})
+    // Starts Chromium with its profile in folder.
+    explicit TDevTools(const std::string& folder)
     {
         int commands[2], answers[2];
         if (pipe(commands) != 0 || pipe(answers) != 0)
@@ -115,7 +115,6 @@ public:
                                              "--force-renderer-accessibility",
                                              "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
                                              "--window-size=1024,768"};
-            argv.insert(argv.end(), flags.begin(), flags.end());
             argv.push_back("about:blank");
             std::vector<char*> args;
             for (std::string& a : argv)

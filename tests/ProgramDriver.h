@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,34 @@ inline bool Eventually(const std::function<bool()>& done,
     }
     return done();
 }
+
+// A key held down repeats as a keyboard's does, for a window system that
+// repeats no key sent to it: again every 30 ms once held half a second,
+// until Stop.
+class TKeyRepeat {
+public:
+    ~TKeyRepeat() { Stop(); }
+    void Start(std::function<void()> again)
+    {
+        Stop();
+        thread_ = std::thread([this, again = std::move(again)] {
+            for (int waited = 0; !stop_; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+                if ((waited += 10) >= 500 && waited % 30 == 0)
+                    again();
+        });
+    }
+    void Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        stop_ = false;
+    }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
 
 // What a driver's PlotPoints reads: at(x, y) is the colour, 0xRRGGBB, of the
 // pixel (x, y) of the panel's 304 x 304, whose two-pixel frame holds the plot.

@@ -9,22 +9,20 @@
 #include "PageServer.h"
 #include "ProgramDriver.h"
 
-#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
 class WebDriver : public TProgramDriver {
 public:
     // The page's folder, and the tests' (the demo's page).
-    explicit WebDriver(const std::vector<std::string>& browserFlags = {})
-        : server_({WEB_PAGE_FOLDER, WEB_TESTS_FOLDER}), folder_(MakeFolder()), browser_(folder_, browserFlags)
-    {
-    }
+    WebDriver() : server_({WEB_PAGE_FOLDER, WEB_TESTS_FOLDER}), folder_(MakeFolder()), browser_(folder_) {}
     ~WebDriver() override
     {
-        StopRepeating();
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+        repeat_.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 
     TDevTools& Browser() { return browser_; }
@@ -109,7 +107,7 @@ public:
                               ",\"button\":\"left\",\"buttons\":1,\"clickCount\":1}",
                           session_);
     }
-    // A key held down repeats as a keyboard's does, every 33 ms after half a second.
+    // A key held down repeats as a keyboard's does (TKeyRepeat).
     void Key(TUserKey which, bool down) override
     {
         static const char* keys[] = {"Tab", "Tab", " ", "Enter"};
@@ -117,7 +115,7 @@ public:
         static const int virtualKeys[] = {9, 9, 32, 13};
         int k = static_cast<int>(which);
         if (!down)
-            StopRepeating();
+            repeat_.Stop();
         int modifiers = which == TUserKey::ShiftTab ? 8 : 0;
         auto send = [this, k, modifiers](const char* type, bool repeat) {
             browser_.Send("Input.dispatchKeyEvent",
@@ -129,11 +127,7 @@ public:
         };
         send(down ? "keyDown" : "keyUp", false);
         if (down)
-            repeater_ = std::thread([this, send] {
-                for (int waited = 0; !stop_; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-                    if ((waited += 10) >= 500 && waited % 30 == 0)
-                        send("keyDown", true);
-            });
+            repeat_.Start([send] { send("keyDown", true); });
         Evaluate("0"); // the keys are the page's before the next question
     }
     int PlotPoints() override
@@ -199,13 +193,6 @@ private:
         std::size_t comma = at.find(',');
         return {at.substr(0, comma), comma == std::string::npos ? "0" : at.substr(comma + 1)};
     }
-    void StopRepeating()
-    {
-        stop_ = true;
-        if (repeater_.joinable())
-            repeater_.join();
-        stop_ = false;
-    }
 
     TPageServer server_;
     std::string folder_;
@@ -213,8 +200,7 @@ private:
     std::string target_, session_;
     bool closed_ = false;
     std::string errors_;
-    std::thread repeater_;
-    std::atomic<bool> stop_{false};
+    TKeyRepeat repeat_;
 };
 
 // A node of the page's accessibility tree, as Chromium reports it.

@@ -8,12 +8,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A path as Windows sees it: Wine maps the Unix root to Z:.
@@ -76,7 +74,7 @@ public:
 
     ~Win32Driver() override
     {
-        StopRepeating();
+        repeat_.Stop();
         if (process_.hProcess) {
             if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
                 TerminateProcess(process_.hProcess, 1);
@@ -148,13 +146,13 @@ public:
         input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         SendInput(2, input, sizeof(INPUT));
     }
-    // A key held down repeats as a keyboard's does, every 33 ms.
+    // A key held down repeats as a keyboard's does (TKeyRepeat).
     void Key(TUserKey key, bool down) override
     {
         static const WORD keys[] = {VK_TAB, VK_TAB, VK_SPACE, VK_RETURN};
         WORD vk = keys[static_cast<int>(key)];
         if (!down)
-            StopRepeating();
+            repeat_.Stop();
         if (down && !Ours(GetForegroundWindow()))
             SetForegroundWindow(window_);
         if (key == TUserKey::ShiftTab && down)
@@ -163,11 +161,7 @@ public:
         if (key == TUserKey::ShiftTab && !down)
             SendKey(VK_SHIFT, false);
         if (down)
-            repeater_ = std::thread([this, vk] {
-                for (int waited = 0; !stop_; Sleep(10))
-                    if ((waited += 10) >= 500 && waited % 30 == 0)
-                        SendKey(vk, true);
-            });
+            repeat_.Start([vk] { SendKey(vk, true); });
     }
     int PlotPoints() override
     {
@@ -218,18 +212,10 @@ private:
         GetWindowThreadProcessId(w, &pid);
         return w && pid == process_.dwProcessId;
     }
-    void StopRepeating()
-    {
-        stop_ = true;
-        if (repeater_.joinable())
-            repeater_.join();
-        stop_ = false;
-    }
 
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
     std::wstring errors_;
-    std::thread repeater_;
-    std::atomic<bool> stop_{false};
+    TKeyRepeat repeat_;
 };
 

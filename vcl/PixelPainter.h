@@ -28,6 +28,7 @@ protected:
     // Nearest neighbour when the sizes differ.
     void DoBlit(const TBitmap& bitmap, const TRect& dest) override;
     const TRect& Clip() const { return clip_; }
+    const TPixelBuffer& Buffer() const { return buffer_; }
 
 private:
     void Plot(int x, int y, TColor color)

@@ -1,7 +1,3 @@
-# Windows: one backend, linked into the program (there is nothing to choose).
-list(LENGTH SKELMIRA_FAMILY_BACKENDS count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "the Windows program links one backend; the list has ${SKELMIRA_FAMILY_BACKENDS}")
-endif()
-include(${SKELMIRA_FAMILY_BACKENDS}/backend.cmake)
-set(VCL_BACKEND vcl_${SKELMIRA_FAMILY_BACKENDS} PARENT_SCOPE)
+# Windows: one backend, linked into the program.
+skelmira_link_one_backend()
+set(VCL_BACKEND ${linked_backend} PARENT_SCOPE)

@@ -183,23 +183,15 @@ EM_JS(void, BlendText, (std::uint32_t* frame, int stride, int clipLeft, int clip
 
 class WebPainter : public TPixelPainter {
 public:
-    WebPainter(const TTextMetrics& metrics, TPixelBuffer buffer) : TPixelPainter(metrics, buffer), buffer_(buffer) {}
-    void SetFrame(TPixelBuffer buffer)
-    {
-        SetBuffer(buffer);
-        buffer_ = buffer;
-    }
+    using TPixelPainter::TPixelPainter;
 
 protected:
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         const TRect& c = Clip();
-        BlendText(buffer_.Bits, buffer_.Width, c.Left, c.Top, c.Right, c.Bottom, x, y, font.Name.c_str(),
+        BlendText(Buffer().Bits, Buffer().Width, c.Left, c.Top, c.Right, c.Bottom, x, y, font.Name.c_str(),
                   font.PixelSize(), static_cast<int>(font.Color), text.data(), static_cast<int>(text.size()));
     }
-
-private:
-    TPixelBuffer buffer_;
 };
 
 } // namespace
@@ -256,7 +248,7 @@ TPainter& WebWindow::BeginPaint()
     TPixelBuffer buffer{frame_.data(), width_, height_};
     if (!painter_)
         painter_ = std::make_unique<WebPainter>(platform_, buffer);
-    static_cast<WebPainter&>(*painter_).SetFrame(buffer);
+    painter_->SetBuffer(buffer);
     return *painter_;
 }
 

@@ -2,6 +2,8 @@
 // from the system folder).
 #include "Win32Look.h"
 
+#include "Win32SystemDll.h"
+
 namespace {
 
 constexpr int SysColorIndex[SystemColorCount] = {
@@ -16,20 +18,15 @@ bool HighContrast()
            (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
-template <class Function> bool Load(HMODULE module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return function != nullptr;
-}
-
 Win32UxTheme LoadUxTheme()
 {
     Win32UxTheme ux{};
-    HMODULE module = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!module || !Load(module, "IsThemeActive", ux.IsThemeActive) || !Load(module, "OpenThemeData", ux.OpenThemeData) ||
-        !Load(module, "CloseThemeData", ux.CloseThemeData) ||
-        !Load(module, "DrawThemeBackground", ux.DrawThemeBackground) ||
-        !Load(module, "GetThemePartSize", ux.GetThemePartSize))
+    HMODULE module = LoadSystemDll(L"uxtheme.dll");
+    if (!LoadFunction(module, "IsThemeActive", ux.IsThemeActive) ||
+        !LoadFunction(module, "OpenThemeData", ux.OpenThemeData) ||
+        !LoadFunction(module, "CloseThemeData", ux.CloseThemeData) ||
+        !LoadFunction(module, "DrawThemeBackground", ux.DrawThemeBackground) ||
+        !LoadFunction(module, "GetThemePartSize", ux.GetThemePartSize))
         return {};
     return ux;
 }

@@ -8,9 +8,9 @@
 #include <windows.h>
 #include <uxtheme.h>
 
-// The visual style's functions, from the system folder's uxtheme.dll: it is
-// not a DLL the system always maps (a KnownDLL), so an import of it would be
-// searched for beside the program first.
+// The visual style's functions, from the system folder's uxtheme.dll
+// (Win32SystemDll.h): an import of it would be searched for beside the
+// program first.
 struct Win32UxTheme {
     decltype(&::IsThemeActive) IsThemeActive;
     decltype(&::OpenThemeData) OpenThemeData;
