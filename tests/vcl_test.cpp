@@ -221,6 +221,7 @@ const LayoutFault faults[] = {
      "Button1: a second control of that name"},
     {"WrongRoot", "object Form1: TForm2\nend\n", 1, "the root object Form1 is a TForm2, but the form is a TTestForm"},
     {"UnterminatedString", Wrap("  Caption = 'abc\n"), 2, "unterminated string"},
+    {"UnterminatedAtTheEnd", "object Form1: TTestForm\n  Caption = 'ab''", 2, "unterminated string"},
     {"MissingEnd", "object Form1: TTestForm\n  Caption = 'x'\n", 3, "found the end of the text"},
     {"TextAfterEnd", Wrap("") + "Caption = 'x'\n", 3, "text after the root object's end"},
     {"StrayCharacter", Wrap("  Left = 1;\n"), 2, "unexpected character ';'"},
@@ -245,6 +246,20 @@ TEST(Layout, CreatesBindsAndSetsByName)
     EXPECT_EQ(form->ClientWidth(), 200);
     EXPECT_EQ(form->Font().Height, -11);
     EXPECT_EQ(form->Button1->Font().Name, "MS Sans Serif"); // parent font
+}
+
+// A string's text is what stands between its quotes, a doubled quote one.
+TEST(Layout, ReadsAStringsTextWithItsQuotes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"''", ""}, {"'abc'", "abc"}, {"''''", "'"}, {"'It''s ''so'''", "It's 'so'"}, {"'a''''b'", "a''b"}};
+    for (const auto& [written, read] : cases) {
+        std::string layout = TestLayout;
+        layout.replace(layout.find("'Test'"), 6, written);
+        auto app = MakeApplication();
+        TTestForm* form = CreateTestForm(*app, layout);
+        EXPECT_EQ(form->Caption(), read) << written;
+    }
 }
 
 TEST(Layout, CreationHandlerRunsAfterConstruction)

@@ -34,8 +34,12 @@ public:
         char c = text_[pos_];
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             t.Type = Token::Kind::Identifier;
+            // Taken whole, not a character at a time: a form's start reads
+            // hundreds of names.
+            std::size_t start = pos_;
             while (pos_ < text_.size() && IsNameChar(text_[pos_]))
-                t.Text += text_[pos_++];
+                ++pos_;
+            t.Text.assign(text_.substr(start, pos_ - start));
         } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
             ReadInteger(t);
         } else if (c == '\'') {
@@ -102,13 +106,16 @@ private:
     {
         t.Type = Token::Kind::String;
         ++pos_;
+        // Each run up to a quote is taken whole; a doubled quote is one.
         for (;;) {
+            std::size_t start = pos_;
+            while (pos_ < text_.size() && text_[pos_] != '\'' && text_[pos_] != '\n')
+                ++pos_;
             if (pos_ >= text_.size() || text_[pos_] == '\n')
                 throw ELayoutError(line_, "unterminated string");
-            char c = text_[pos_++];
-            if (c != '\'') {
-                t.Text += c;
-            } else if (pos_ < text_.size() && text_[pos_] == '\'') {
+            t.Text.append(text_.substr(start, pos_ - start));
+            ++pos_;
+            if (pos_ < text_.size() && text_[pos_] == '\'') {
                 t.Text += '\'';
                 ++pos_;
             } else {
