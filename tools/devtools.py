@@ -50,6 +50,10 @@ class Browser:
         self._answers, answers_w = os.pipe()
 
         def pipes():
+            # Python's pipes are closed on exec, and dup2 onto the same
+            # number (the pipe at 3 already, where nothing else is open)
+            # leaves that so: Chromium would start without its commands.
+            os.set_inheritable(commands_r, True)
             os.dup2(commands_r, 3)
             os.dup2(answers_w, 4)
 
