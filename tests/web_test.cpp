@@ -274,3 +274,27 @@ TEST(WebPage, IdleItSleepsAndAfterAStormItGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+// A canvas the browser dropped (memory short, a lost GPU) comes back blank:
+// the window is painted again whole, the plot's points with it. Headless
+// Chromium loses no 2D context on its own; a blanked canvas and its events
+// stand in for it.
+TEST(WebPage, ACanvasTheBrowserDroppedIsPaintedAgain)
+{
+    WebDriver page;
+    ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Skelmira));
+    page.Click(277, 56); // 1000 x Rand
+    ASSERT_TRUE(Eventually([&] { return page.PlotPoints() > 0; }));
+    int points = page.PlotPoints();
+    std::uint32_t face = page.Pixel(2, 2);
+    page.Evaluate("(function(){var c=document.querySelector('.skelmira-window canvas');"
+                  "c.dispatchEvent(new Event('contextlost'));c.width=c.width;"
+                  "c.dispatchEvent(new Event('contextrestored'));})()");
+    EXPECT_TRUE(Eventually([&] { return page.PlotPoints() == points && page.Pixel(2, 2) == face; }))
+        << page.PlotPoints() << " points of " << points;
+    EXPECT_EQ(page.Errors(), "");
+}
+
+} // namespace

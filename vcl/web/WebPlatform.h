@@ -30,9 +30,9 @@
 //   WebPage.WhereItCannotRunItSaysWhy)
 // - [x] an idle loop that waits with nothing to wake it, a storm of changes
 //   of scale, a page frozen and thawed (shown by WebPage.IdleItSleepsAndAfterAStormItGoesOn)
-// - [ ] a canvas the browser lost painted again when it comes back
-//   (contextrestored): built, but headless Chromium cannot lose a 2D canvas
-//   for a test
+// - [x] a canvas the browser lost painted again when it comes back
+//   (contextrestored; headless Chromium loses none, so its events stand in)
+//   (shown by WebPage.ACanvasTheBrowserDroppedIsPaintedAgain)
 // - [ ] closing from the program (a page is closed with its tab)
 #pragma once
 
