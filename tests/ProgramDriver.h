@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -110,4 +111,66 @@ inline int PlotPointsIn(const std::function<std::uint32_t(int x, int y)>& at)
                 ++other;
         }
     return other == 0 ? black : -1;
+}
+
+// The plot's points as a scaled window shows them, at(x, y) being black or
+// not over a width x height shot from inside the plot: each point should be
+// one block of size x size (the scale, rounded) at every scale.
+struct TPlotBlocks {
+    int Blobs = 0;      // connected black pieces not cut by the shot's edge
+    int OneBlock = 0;   // ... of them exactly size x size: a point alone
+    int Thinner = 0;    // black pixels in no all-black size x size square (off the edge)
+};
+
+inline TPlotBlocks PlotBlocksIn(const std::function<bool(int x, int y)>& black, int width, int height, int size)
+{
+    std::vector<char> b(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto at = [&](int x, int y) -> char& { return b[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            at(x, y) = black(x, y) ? 1 : 0;
+    auto square = [&](int left, int top) {
+        if (left < 0 || top < 0 || left + size > width || top + size > height)
+            return false;
+        for (int y = top; y < top + size; ++y)
+            for (int x = left; x < left + size; ++x)
+                if (!at(x, y))
+                    return false;
+        return true;
+    };
+    TPlotBlocks r;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != 1)
+                continue;
+            int left = x, right = x, top = y, bottom = y, area = 0;
+            bool cut = false;
+            stack.assign(1, {x, y});
+            at(x, y) = 2;
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                ++area;
+                left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+                cut |= px == 0 || py == 0 || px == width - 1 || py == height - 1;
+                bool inSquare = false;
+                for (int dy = 0; dy < size && !inSquare; ++dy)
+                    for (int dx = 0; dx < size && !inSquare; ++dx)
+                        inSquare = square(px - dx, py - dy);
+                bool inside = px >= size && py >= size && px < width - size && py < height - size;
+                if (!inSquare && inside)
+                    ++r.Thinner;
+                for (auto [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}})
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && at(nx, ny) == 1) {
+                        at(nx, ny) = 2;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            if (cut)
+                continue;
+            ++r.Blobs;
+            r.OneBlock += right - left + 1 == size && bottom - top + 1 == size && area == size * size;
+        }
+    return r;
 }

@@ -7,6 +7,8 @@
 #include "Label.h"
 #include "MemoryDriver.h"
 #include "Panel.h"
+#include "PixelPainter.h"
+#include "ProgramDriver.h"
 #include "Region.h"
 
 #include <gtest/gtest.h>
@@ -1113,6 +1115,61 @@ TEST(Application, ClosingTheMainFormEndsTheLoop)
     app->Run();
     EXPECT_TRUE(app->Terminated());
     EXPECT_TRUE(form->Log.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The pixel painter of the memory, Wayland, Windows and web backends: a
+// bitmap drawn scaled shows every pixel not its fill as a block of one size
+// (the scale, rounded) at its scaled place, over the fill, and inside the clip.
+TEST(PixelPainter, DrawsABitmapScaledAsEvenBlocks)
+{
+    struct NoText : TTextMetrics {
+        int TextWidth(const TFont&, std::string_view) const override { return 0; }
+        int LineHeight(const TFont&) const override { return 0; }
+    } metrics;
+    struct Painter : TPixelPainter {
+        using TPixelPainter::TPixelPainter;
+        void DoText(int, int, std::string_view, const TFont&) override {}
+    };
+    // Points a few pixels apart, none touching another, and a few at the edges.
+    TBitmap bitmap(300, 300, clWhite);
+    int points = 0;
+    for (int y = 0; y < 300; y += 7)
+        for (int x = (y / 7) % 5; x < 300; x += 5, ++points)
+            bitmap.SetPixel(x, y, clBlack);
+    for (auto [scaledSide, scaledSize] : {std::pair{375, 1}, std::pair{450, 2}, std::pair{600, 2}, std::pair{300, 1}}) {
+        int side = scaledSide, size = scaledSize; // lambdas take no structured binding before C++20's fix
+        SCOPED_TRACE(side);
+        std::vector<std::uint32_t> bits(static_cast<std::size_t>(side + 20) * static_cast<std::size_t>(side + 20), 0x123456);
+        Painter painter(metrics, {bits.data(), side + 20, side + 20});
+        painter.SetClip({10, 10, side + 10, side + 10});
+        painter.Blit(bitmap, {10, 10, side + 10, side + 10});
+        auto at = [&](int x, int y) { return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(side + 20) + static_cast<std::size_t>(x)]; };
+        TPlotBlocks blocks = PlotBlocksIn([&](int x, int y) { return at(x + 9, y + 9) == clBlack; }, side + 2, side + 2, size);
+        EXPECT_EQ(blocks.Thinner, 0);
+        EXPECT_EQ(blocks.OneBlock, blocks.Blobs);
+        EXPECT_EQ(blocks.Blobs, points);
+        int fill = 0, outside = 0;
+        for (int y = 0; y < side + 20; ++y)
+            for (int x = 0; x < side + 20; ++x) {
+                bool in = x >= 10 && y >= 10 && x < side + 10 && y < side + 10;
+                fill += in && at(x, y) == clWhite;
+                outside += !in && at(x, y) != 0x123456;
+            }
+        EXPECT_EQ(fill + points * size * size, side * side);
+        EXPECT_EQ(outside, 0);
+    }
+    // Clipped, nothing lands outside the clip.
+    std::vector<std::uint32_t> bits(450 * 450, 0x123456);
+    Painter painter(metrics, {bits.data(), 450, 450});
+    painter.SetClip({0, 0, 225, 450});
+    painter.Blit(bitmap, {0, 0, 450, 450});
+    for (int y = 0; y < 450; ++y)
+        for (int x = 225; x < 450; ++x)
+            ASSERT_EQ(bits[static_cast<std::size_t>(y) * 450 + static_cast<std::size_t>(x)], 0x123456u) << x << ", " << y;
 }
 
 } // namespace

@@ -48,6 +48,14 @@ std::vector<std::pair<std::string, std::string>> Named(const Nodes& nodes)
     return named;
 }
 
+std::string Describe(const std::vector<std::pair<std::string, std::string>>& named)
+{
+    std::string text;
+    for (const auto& [role, name] : named)
+        text += role + " \"" + name + "\", ";
+    return text;
+}
+
 std::string Focused(const Nodes& nodes)
 {
     for (const TAxNode& n : nodes)
@@ -118,7 +126,8 @@ TEST(WebPageAccessibility, TheErrorBoxIsAModalAlertDialog)
     ASSERT_NO_FATAL_FAILURE(page.Start(TProgramKind::Demo));
     page.Click(47, 31); // Fail
     Nodes nodes;
-    ASSERT_TRUE(Eventually([&] { return Has(nodes = AccessibilityTree(page), "alertdialog", "Demo"); }));
+    ASSERT_TRUE(Eventually([&] { return Has(nodes = AccessibilityTree(page), "alertdialog", "Demo"); }))
+        << Describe(Named(nodes)) << " windows " << page.WindowCount() << "; " << page.Errors();
     EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const TAxNode& n) { return n.Role == "alertdialog" && n.Modal; }));
     EXPECT_TRUE(Has(nodes, "StaticText", "Deliberate failure."));
     EXPECT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "OK"; }));

@@ -661,35 +661,44 @@ TEST(SkelmiraWithStderrClosed, ShowsItsWindowThoughAWarningIsPrinted)
     EXPECT_TRUE(Eventually([&] { return Shot(server.dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
 }
 
-TEST(SkelmiraAt192Dpi, DoublesTheLayoutAndShowsThePlotScaled)
+// At 192 dpi the layout doubles; at 120, 144 and 192 every point of the
+// plot is a block of one size (1, 2, 2 pixels), placed at its scaled place.
+TEST(SkelmiraAtHigherDpi, ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
 {
-    Server server;
-    server.Start();
-    Display* dpy = server.dpy;
-    SetDpi(dpy, 192);
-    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dpi192");
-    Window window = FindWindow(dpy, "Skelmira");
-    ASSERT_NE(window, 0u) << Child::Read(program.err);
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, window, &a);
-    EXPECT_EQ(a.width, 654);
-    EXPECT_EQ(a.height, 826);
-    // The panel at (24, 136), its interior at (28, 140), 600 x 600 (bevels stay one pixel).
-    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
-    Click(dpy, window, 554, 112); // the plot button, doubled
-    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 28, 140, 600, 600).Count(Black) > 0; }));
-    // Every plotted pixel shows as a 2 x 2 block: the 300 x 300 bitmap fills 600 x 600.
-    Shot plot(dpy, window, 28, 140, 600, 600);
-    int blocks = 0;
-    for (int y = 0; y < 600; y += 2)
-        for (int x = 0; x < 600; x += 2) {
-            int black = (plot.At(x, y) == Black) + (plot.At(x + 1, y) == Black) + (plot.At(x, y + 1) == Black)
-                + (plot.At(x + 1, y + 1) == Black);
-            ASSERT_TRUE(black == 0 || black == 4) << "at " << x << ", " << y;
-            blocks += black == 4;
+    struct Case {
+        int dpi, size;
+    };
+    for (Case c : {Case{120, 1}, Case{144, 2}, Case{192, 2}}) {
+        SCOPED_TRACE(c.dpi);
+        Server server;
+        server.Start();
+        Display* dpy = server.dpy;
+        SetDpi(dpy, c.dpi);
+        Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dpi" + std::to_string(c.dpi));
+        Window window = FindWindow(dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        auto scaled = [&](int v) { return (v * c.dpi + 48) / 96; };
+        if (c.dpi == 192) {
+            XWindowAttributes a;
+            XGetWindowAttributes(dpy, window, &a);
+            EXPECT_EQ(a.width, 654);
+            EXPECT_EQ(a.height, 826);
+            // The panel at (24, 136), its interior at (28, 140) (bevels stay one pixel).
+            ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
         }
-    EXPECT_GE(blocks, 1);
-    EXPECT_LE(blocks, 1000);
+        // Inside the plot by a pixel, whatever way its edges round.
+        int left = scaled(PlotX) + 1, top = scaled(PlotY) + 1, side = scaled(300) - 2;
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, left, top, side, side).Count(White) > 0; }));
+        Click(dpy, window, scaled(277), scaled(56)); // 1000 x Rand
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, left, top, side, side).Count(Black) > 0; }));
+        Shot plot(dpy, window, left, top, side, side);
+        TPlotBlocks blocks = PlotBlocksIn([&](int x, int y) { return plot.At(x, y) == Black; }, side, side, c.size);
+        EXPECT_EQ(blocks.Thinner, 0);
+        // Only points that touch another make a larger piece: a few in a thousand.
+        EXPECT_GE(blocks.OneBlock * 100, blocks.Blobs * 85) << blocks.OneBlock << " of " << blocks.Blobs;
+        EXPECT_LE(blocks.Blobs, 1000);
+        EXPECT_GE(blocks.Blobs, 800);
+    }
 }
 
 TEST(SkelmiraUnderMemcheck, StartPressesClearAndCloseWithoutErrors)

@@ -1,7 +1,7 @@
 // Rectangles, lines, points and bitmaps written word by word, inside the clip.
 #include "PixelPainter.h"
 
-#include "Graphics.h"
+#include "BlockScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,15 +47,16 @@ void TPixelPainter::DoBlit(const TBitmap& b, const TRect& dest)
     if (b.Width() == 0 || b.Height() == 0 || dest.IsEmpty())
         return;
     TRect inside = dest.Intersect(clip_);
+    if (dest.Width() != b.Width() || dest.Height() != b.Height()) {
+        DoFillRect(inside, b.Fill());
+        ForEachBlock(b, dest.Width(), dest.Height(), [&](TColor c, int left, int top, int width, int height) {
+            DoFillRect({dest.Left + left, dest.Top + top, dest.Left + left + width, dest.Top + top + height}, c);
+        });
+        return;
+    }
     for (int y = inside.Top; y < inside.Bottom; ++y) {
-        const std::uint32_t* from = b.Data()
-            + static_cast<std::size_t>((y - dest.Top) * b.Height() / dest.Height()) * static_cast<std::size_t>(b.Width());
+        const std::uint32_t* from = b.Data() + static_cast<std::size_t>(y - dest.Top) * static_cast<std::size_t>(b.Width());
         std::uint32_t* to = buffer_.Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer_.Width);
-        if (dest.Width() == b.Width()) {
-            std::copy(from + (inside.Left - dest.Left), from + (inside.Right - dest.Left), to + inside.Left);
-        } else {
-            for (int x = inside.Left; x < inside.Right; ++x)
-                to[x] = from[(x - dest.Left) * b.Width() / dest.Width()];
-        }
+        std::copy(from + (inside.Left - dest.Left), from + (inside.Right - dest.Left), to + inside.Left);
     }
 }

@@ -25,7 +25,7 @@ protected:
     void DoFillRect(const TRect& r, TColor color) override;
     void DoLine(TPoint from, TPoint to, TColor color) override; // both ends drawn
     void DoPoints(const TPoint* points, std::size_t count, TColor color) override;
-    // Nearest neighbour when the sizes differ.
+    // Scaled, as even blocks (BlockScale.h).
     void DoBlit(const TBitmap& bitmap, const TRect& dest) override;
     const TRect& Clip() const { return clip_; }
     const TPixelBuffer& Buffer() const { return buffer_; }

@@ -2,6 +2,7 @@
 // XImages, or as the pixels written since they were last drawn.
 #include "X11Drawing.h"
 
+#include "BlockScale.h"
 #include "Exception.h"
 #include "FontChoice.h"
 #include "Graphics.h"
@@ -146,12 +147,12 @@ protected:
         std::size_t first = 0;
         const std::vector<TPoint>* changes = nullptr;
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
-            && (changes = bitmap.ChangesSince(shown_.Version, first))) {
+            && (changes = bitmap.ChangesSince(shown_.Version, first)) && Addable(bitmap, dest, *changes, first)) {
             // Points only add to what the window shows already: they go there
             // too, first, and the window needs no copy of this rectangle.
             DrawChanges(bitmap, dest, *changes, first, {window_, target_});
             onScreen_.push_back(dest);
-        } else if (whole && (changes = bitmap.ChangesSince(0, first))) {
+        } else if (whole && (changes = bitmap.ChangesSince(0, first)) && Addable(bitmap, dest, *changes, first)) {
             DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
             DrawChanges(bitmap, dest, *changes, first, {target_});
         } else {
@@ -168,7 +169,17 @@ private:
             shown_.Valid = false;
     }
 
-    // Each written pixel takes the colour it has now; scaled up, it is a block.
+    // Whether the writes can be drawn one by one over what is there: where
+    // blocks overlap, one of the fill's colour would cut into its neighbours'.
+    static bool Addable(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first)
+    {
+        if (TBlockScale(bitmap.Width(), dest.Width()).Tiles() && TBlockScale(bitmap.Height(), dest.Height()).Tiles())
+            return true;
+        return std::none_of(changes.begin() + static_cast<std::ptrdiff_t>(first), changes.end(),
+                            [&](TPoint p) { return bitmap.Pixel(p.X, p.Y) == bitmap.Fill(); });
+    }
+
+    // Each written pixel takes the colour it has now; scaled, it is a block.
     // Runs of one colour go as one request.
     void DrawChanges(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first,
                      std::initializer_list<Drawable> targets)
@@ -194,8 +205,8 @@ private:
             FlushPoints(run, from, n);
             return;
         }
-        // Destination pixel d shows source pixel d * bw / w: source x covers [Edge(x), Edge(x + 1)).
-        auto edge = [](int x, int from, int to) { return static_cast<int>((static_cast<long long>(x) * to + from - 1) / from); };
+        // Scaled, each pixel is a block of one size (BlockScale.h).
+        TBlockScale across(bw, w), down(bh, h);
         rects_.clear();
         TColor run = 0;
         for (std::size_t i = first; i < changes.size(); ++i) {
@@ -204,10 +215,8 @@ private:
             if (!rects_.empty() && c != run)
                 FlushRects(run);
             run = c;
-            int x0 = edge(p.X, bw, w), x1 = edge(p.X + 1, bw, w), y0 = edge(p.Y, bh, h), y1 = edge(p.Y + 1, bh, h);
-            if (x1 > x0 && y1 > y0)
-                rects_.push_back({static_cast<short>(dest.Left + x0), static_cast<short>(dest.Top + y0),
-                                  static_cast<unsigned short>(x1 - x0), static_cast<unsigned short>(y1 - y0)});
+            rects_.push_back({static_cast<short>(dest.Left + across.Start(p.X)), static_cast<short>(dest.Top + down.Start(p.Y)),
+                              static_cast<unsigned short>(across.Size()), static_cast<unsigned short>(down.Size())});
         }
         FlushRects(run);
     }
@@ -232,7 +241,7 @@ private:
         rects_.clear();
     }
 
-    // Every pixel, scaled to fill dest, nearest pixel, in an image of the
+    // Every pixel, scaled to fill dest, in an image of the
     // visual's own layout (8, 16 or 32 bits a pixel). Rare: a bitmap drawn
     // before, or made from the fill it was made with, goes by its writes.
     void DrawWhole(const TBitmap& bitmap, const TRect& dest)
@@ -247,19 +256,31 @@ private:
             throw Exception("cannot make an X image of " + std::to_string(w) + " x " + std::to_string(h));
         std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
         image->data = data.data();
-        const std::uint32_t* pixels = bitmap.Data();
-        TColor last = ~clBlack;
-        unsigned long pixel = 0;
-        for (int y = 0; y < h; ++y) {
-            const std::uint32_t* row = pixels + static_cast<std::size_t>(y * bitmap.Height() / h) * bitmap.Width();
-            for (int x = 0; x < w; ++x) {
-                TColor c = row[x * bitmap.Width() / w];
-                if (c != last) {
-                    pixel = platform_.PixelOf(c);
-                    last = c;
+        if (w == bitmap.Width() && h == bitmap.Height()) {
+            const std::uint32_t* pixels = bitmap.Data();
+            TColor last = ~clBlack;
+            unsigned long pixel = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    TColor c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+                    if (c != last) {
+                        pixel = platform_.PixelOf(c);
+                        last = c;
+                    }
+                    XPutPixel(image, x, y, pixel);
                 }
-                XPutPixel(image, x, y, pixel);
-            }
+        } else {
+            // The fill, then each other pixel as its block (BlockScale.h).
+            unsigned long fill = platform_.PixelOf(bitmap.Fill());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    XPutPixel(image, x, y, fill);
+            ForEachBlock(bitmap, w, h, [&](TColor c, int left, int top, int width, int height) {
+                unsigned long pixel = platform_.PixelOf(c);
+                for (int y = top; y < top + height; ++y)
+                    for (int x = left; x < left + width; ++x)
+                        XPutPixel(image, x, y, pixel);
+            });
         }
         XPutImage(dpy, target_, gc_, image, 0, 0, dest.Left, dest.Top, static_cast<unsigned>(w), static_cast<unsigned>(h));
         image->data = nullptr; // data owns the pixels

@@ -32,7 +32,8 @@
 //   they can be so (shown by SkelmiraOnASmallScreen.MovesUpJustEnoughToBeWhole,
 //   SkelmiraOnASmallScreen.UnderAWindowManagerItsWholeFrameIsOnTheScreen,
 //   SkelmiraUnderALyingWindowManager.OpensWholeOnTheScreen)
-// - [x] Xft.dpi at start (shown by SkelmiraAt192Dpi.DoublesTheLayoutAndShowsThePlotScaled)
+// - [x] Xft.dpi at start and the plot's points as even blocks at
+//   any scale (shown by SkelmiraAtHigherDpi.ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
 // - [x] a press that waits for no reply, and colours allocated once
 //   (shown by SkelmiraThroughAProxy.APressWaitsForNoReplyAndWakesNothingAfter,
 //   SkelmiraThroughAProxy.TextColoursAreAllocatedOnceNotPerDraw)
