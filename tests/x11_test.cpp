@@ -235,6 +235,50 @@ TEST_F(Skelmira, WindowCarriesItsIconInThreeSizes)
     EXPECT_EQ(at, icon.size());
 }
 
+// Started by a launcher with a startup id, the window names it, and once it
+// shows, a "remove" message for that id reaches whoever listens on the root
+// window (a launcher's busy cursor ends at once). The id here needs quoting.
+TEST(SkelmiraLaunched, EndsTheLaunchersStartupNotification)
+{
+    Server server;
+    server.Start();
+    Display* dpy = server.dpy;
+    XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+    Atom begin = XInternAtom(dpy, "_NET_STARTUP_INFO_BEGIN", False), more = XInternAtom(dpy, "_NET_STARTUP_INFO", False);
+    const std::string id = "launcher \"7\"\\_TIME1234";
+    Child program = Child::Start({SKELMIRA_BINARY}, server.display, "startup", false, {"DESKTOP_STARTUP_ID=" + id});
+    Window window = FindWindow(dpy, "Skelmira");
+    ASSERT_NE(window, 0u) << Child::Read(program.err);
+    EXPECT_EQ(Property(dpy, window, "_NET_STARTUP_ID"), id);
+    // Each sender's pieces joined, up to the nul that ends a message.
+    std::map<Window, std::string> joining;
+    std::vector<std::string> messages;
+    EXPECT_TRUE(Eventually([&] {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type != ClientMessage || (e.xclient.message_type != begin && e.xclient.message_type != more))
+                continue;
+            std::string& text = joining[e.xclient.window];
+            if (e.xclient.message_type == begin)
+                text.clear();
+            std::string piece(e.xclient.data.b, 20);
+            std::size_t end = piece.find('\0');
+            text += piece.substr(0, end);
+            if (end != std::string::npos)
+                messages.push_back(text);
+        }
+        return !messages.empty();
+    }));
+    EXPECT_EQ(messages, std::vector<std::string>{"remove: ID=\"launcher \\\"7\\\"\\\\_TIME1234\""});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (XPending(dpy)) { // and only once
+        XEvent e;
+        XNextEvent(dpy, &e);
+        EXPECT_FALSE(e.type == ClientMessage && e.xclient.message_type == begin);
+    }
+}
+
 TEST_F(Skelmira, ALostServerEndsTheProgramWithAMessage)
 {
     server.Stop();

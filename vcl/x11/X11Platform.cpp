@@ -141,7 +141,8 @@ X11Platform::X11Platform()
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
                            "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_WORKAREA", "_NET_SUPPORTED",
-                           "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"};
+                           "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_STARTUP_ID",
+                           "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
     static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
     XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
                  reinterpret_cast<Atom*>(&atoms_));
@@ -152,6 +153,11 @@ X11Platform::~X11Platform()
 {
     fonts_.reset();
     XCloseDisplay(display_);
+}
+
+void X11Platform::MainWindowShown()
+{
+    startup_.Complete(display_, RootWindow(display_, screen_), atoms_.NetStartupInfoBegin, atoms_.NetStartupInfo);
 }
 
 std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(const TWindowDescription& description)

@@ -5,6 +5,9 @@
 //   the Motif hints (shown by Skelmira.WindowHasItsSizeHintsAndTitle,
 //   SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
 // - [x] the program's icon in three sizes (shown by Skelmira.WindowCarriesItsIconInThreeSizes)
+// - [x] a launcher's startup notification named on the main window and
+//   ended once it shows, its id kept from children
+//   (shown by SkelmiraLaunched.EndsTheLaunchersStartupNotification)
 // - [x] the error box as a dialog over its form, transient for it and modal
 //   (shown by ErrorBox.BlocksTheFormUntilDismissed, ErrorBox.CentresOverTheFormWhereItWasMoved)
 // - [x] the left button and motion while it is held, and a held button let
@@ -51,6 +54,7 @@
 #pragma once
 
 #include "BackendKit.h"
+#include "X11StartupNotice.h"
 #include "linux/ConnectionWait.h"
 
 #include <X11/Xlib.h>
@@ -67,7 +71,7 @@ class X11Window;
 struct X11Atoms {
     Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
         NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon, NetWorkarea, NetSupported,
-        NetRequestFrameExtents, NetFrameExtents;
+        NetRequestFrameExtents, NetFrameExtents, NetStartupId, NetStartupInfoBegin, NetStartupInfo;
 };
 
 class X11Platform : public TPlatform {
@@ -92,6 +96,10 @@ public:
     // The pixel value of color on the screen's visual.
     unsigned long PixelOf(TColor color) const;
     TWindowRegistry<Window, X11Window>& Windows() { return windows_; }
+    // The launcher's startup id, for the main window to name; empty once shown.
+    const std::string& StartupId() const { return startup_.Id(); }
+    // The main window shows: the launch is over.
+    void MainWindowShown();
     // The program's icon as _NET_WM_ICON holds it, made on first use.
     const std::vector<long>& IconProperty(const TIconSource& icon);
 
@@ -120,6 +128,7 @@ private:
     int screen_ = 0;
     int ppi_ = 96;
     X11Atoms atoms_{};
+    X11StartupNotice startup_;
     // The frame the window manager gives each kind of window (fixed or not, its role).
     std::map<std::pair<bool, TWindowRole>, TFrameExtents> frames_;
     std::unique_ptr<X11Fonts> fonts_;

@@ -140,6 +140,10 @@ void X11Window::SetFrameHints()
     XChangeProperty(dpy, window_, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&motif), 5);
 
+    // The launcher's startup notification is this window's.
+    if (d.Role == TWindowRole::Main && !platform_.StartupId().empty())
+        SetUtf8Property(dpy, window_, atoms.NetStartupId, atoms.Utf8String, platform_.StartupId());
+
     if (d.Role != TWindowRole::Main) {
         if (X11Window* owner = platform_.Windows().Of(d.Owner))
             XSetTransientForHint(dpy, window_, owner->Id());
@@ -187,6 +191,8 @@ void X11Window::Show()
     if (destroyed_)
         return;
     XMapRaised(platform_.Dpy(), window_);
+    if (Description().Role == TWindowRole::Main)
+        platform_.MainWindowShown();
     XFlush(platform_.Dpy());
 }
 

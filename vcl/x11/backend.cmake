@@ -2,7 +2,8 @@
 find_package(X11 REQUIRED)
 pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft)
 set(here ${CMAKE_CURRENT_LIST_DIR})
-add_library(vcl_x11 OBJECT ${here}/X11Platform.cpp ${here}/X11Window.cpp ${here}/X11Drawing.cpp)
+add_library(vcl_x11 OBJECT ${here}/X11Platform.cpp ${here}/X11Window.cpp ${here}/X11Drawing.cpp
+            ${here}/X11StartupNotice.cpp)
 target_include_directories(vcl_x11 PUBLIC ${here})
 target_link_libraries(vcl_x11 PUBLIC vcl_fonts X11::X11 PkgConfig::XFT)
 # What the choice at start knows of it: the variable that names its server,
