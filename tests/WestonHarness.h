@@ -138,14 +138,18 @@ protected:
         // The test goes on from the program's first picture, when the shell
         // has the window in its scene; a test that clicks waits until the
         // output shows it (WaitPlaced).
-        std::string commit = "commit " + std::to_string(program_) + " ", heard;
-        ASSERT_TRUE(Eventually([&] {
-            char buffer[4096];
-            for (ssize_t n; (n = read(news_, buffer, sizeof buffer)) > 0;)
-                heard.append(buffer, static_cast<std::size_t>(n));
-            return heard.find(commit) != std::string::npos;
-        })) << "no picture from the program";
+        std::string commit = "commit " + std::to_string(program_) + " ";
+        ASSERT_TRUE(Eventually([&] { return Heard().find(commit) != std::string::npos; })) << "no picture from the program";
         scale_ = scale;
+    }
+
+    // All the test seat has told since the start, its commits and frames.
+    const std::string& Heard()
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = read(news_, buffer, sizeof buffer)) > 0;)
+            heard_.append(buffer, static_cast<std::size_t>(n));
+        return heard_;
     }
 
     void Stop()
@@ -165,6 +169,7 @@ protected:
         if (!runtime_.empty())
             std::filesystem::remove_all(runtime_, ignored);
         runtime_.clear();
+        heard_.clear();
     }
 
     // The scene graph's lines for the program's windows.
@@ -262,6 +267,7 @@ protected:
     std::vector<std::string> env_;
     int input_ = -1;
     int news_ = -1; // what the test seat tells: commits and frames
+    std::string heard_;
     pid_t weston_ = -1, program_ = -1;
     int programErr_ = -1;
 };

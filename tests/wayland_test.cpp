@@ -222,6 +222,18 @@ TEST_F(Weston, WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)
     EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program ended";
 }
 
+// Started by a launcher with an activation token, the program's main window
+// asks for the focus with it once it shows, and only once.
+TEST_F(Weston, TheMainWindowActivatesWithTheLaunchersToken)
+{
+    Start(1, SKELMIRA_BINARY, {"XDG_ACTIVATION_TOKEN=launcher-token-7"});
+    std::string request = "activate " + std::to_string(program_) + " launcher-token-7\n";
+    EXPECT_TRUE(Eventually([&] { return Heard().find(request) != std::string::npos; })) << Heard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string& heard = Heard();
+    EXPECT_EQ(heard.find("activate "), heard.rfind("activate ")) << heard;
+}
+
 TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)
 {
     Start(1);

@@ -14,12 +14,16 @@
  *     commit PID SECONDS NANOSECONDS
  * each time a client's surface takes a new picture, and
  *     frame SECONDS NANOSECONDS
- * each time the output has been drawn, for the benchmarks.
+ * each time the output has been drawn, for the benchmarks, and
+ *     activate PID TOKEN
+ * for each xdg_activation_v1 request (test_activation.c).
  * Built against libweston-10. The input entry points it calls are exported by
  * libweston but declared only in a header Weston does not install, so they
  * are declared here, as Weston 10 defines them. */
 #include <libweston/libweston.h>
 #include <libweston-desktop/libweston-desktop.h>
+
+#include "test_activation.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -257,5 +261,5 @@ wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])
 			wl_signal_add(&compositor->output_created_signal, &input->output_created);
 		}
 	}
-	return 0;
+	return test_activation_init(compositor->wl_display, input->events);
 }

@@ -4,6 +4,7 @@
 
 #include "Exception.h"
 #include "WaylandWindow.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -94,6 +95,9 @@ std::unique_ptr<TPlatform> CreateWaylandPlatform()
 
 WaylandPlatform::WaylandPlatform()
 {
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"))
+        activationToken_ = token;
+    unsetenv("XDG_ACTIVATION_TOKEN");
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         // Named as the X display is, so that a user can tell which was tried.
@@ -144,6 +148,8 @@ WaylandPlatform::~WaylandPlatform()
         wl_output_destroy(o.output);
     if (decorations_)
         zxdg_decoration_manager_v1_destroy(decorations_);
+    if (activation_)
+        xdg_activation_v1_destroy(activation_);
     if (wmBase_)
         xdg_wm_base_destroy(wmBase_);
     if (shm_)
@@ -170,6 +176,8 @@ void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* i
         xdg_wm_base_add_listener(wmBase_, &wmBaseListener, this);
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0)
         decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
+    else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
+        activation_ = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
         wl_seat_add_listener(seat_, &seatListener, this);
@@ -178,6 +186,15 @@ void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* i
         outputs_.push_back({name, output, 1});
         wl_output_add_listener(output, &outputListener, this);
     }
+}
+
+void WaylandPlatform::MainWindowShown(wl_surface* surface)
+{
+    if (activationToken_.empty())
+        return;
+    if (activation_)
+        xdg_activation_v1_activate(activation_, activationToken_.c_str(), surface);
+    activationToken_.clear();
 }
 
 // A screen unplugged or reconfigured (its scale changed: a new output).

@@ -22,6 +22,8 @@
 // - [x] a lost compositor ending the program with one line, and a closed
 //   stderr (shown by Weston.ALostCompositorEndsTheProgramWithOneLine,
 //   Weston.WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)
+// - [x] a launcher's activation token used once the main window shows, and
+//   kept from children (shown by Weston.TheMainWindowActivatesWithTheLaunchersToken)
 // - [ ] frames drawn by the compositor (xdg-decoration) or by libdecor where
 //   it draws none: built, but the tests' compositor floats no window
 // - [ ] placing windows (a Wayland client cannot; the work area it gives is
@@ -44,6 +46,7 @@
 struct libdecor;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
+struct xdg_activation_v1;
 class WaylandWindow;
 
 class WaylandPlatform : public TPlatform {
@@ -66,6 +69,9 @@ public:
     wl_shm* Shm() const { return shm_; }
     xdg_wm_base* WmBase() const { return wmBase_; }
     zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
+    // The main window has its first picture: it asks for the focus with the
+    // launcher's token, where it was given one; once.
+    void MainWindowShown(wl_surface* surface);
     // libdecor, for frames drawn by the client where the compositor draws
     // none; started on first use, nullptr where it cannot be.
     libdecor* ClientDecorations();
@@ -121,6 +127,10 @@ private:
     wl_shm* shm_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
+    // The launcher's activation token (XDG_ACTIVATION_TOKEN), kept from
+    // children; spent on the main window's first picture.
+    std::string activationToken_;
     libdecor* clientDecorations_ = nullptr;
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;

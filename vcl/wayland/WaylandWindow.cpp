@@ -406,5 +406,7 @@ void WaylandWindow::Commit()
     frame_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frame_, &frameListener, this);
     wl_surface_commit(surface_);
+    if (Description().Role == TWindowRole::Main)
+        platform_.MainWindowShown(surface_);
     platform_.Flush();
 }
