@@ -205,7 +205,7 @@ private:
 
 // A node of the page's accessibility tree, as Chromium reports it.
 struct TAxNode {
-    std::string Role, Name;
+    std::string Role, Name, Description;
     bool Focused = false, Live = false, Modal = false;
 };
 
@@ -225,6 +225,8 @@ inline std::vector<TAxNode> AccessibilityTree(WebDriver& page)
         std::size_t role = node.find("\"role\":{"), name = node.find("\"name\":{");
         n.Role = role == std::string::npos ? "" : JsonValue(node, "value", role);
         n.Name = name == std::string::npos ? "" : JsonValue(node, "value", name);
+        std::size_t description = node.find("\"description\":{");
+        n.Description = description == std::string::npos ? "" : JsonValue(node, "value", description);
         n.Focused = node.find("\"name\":\"focused\",\"value\":{\"type\":\"booleanOrUndefined\",\"value\":true}") !=
                     std::string::npos;
         n.Live = node.find("\"name\":\"live\",\"value\":{\"type\":\"token\",\"value\":\"polite\"}") != std::string::npos;

@@ -156,7 +156,7 @@ class Program:
 # a screen reader would: an application hears of listeners added later only
 # after a turn of its loop, and drops what they ask for until then.
 EVENTS = ("window", "focus", "object:property-change:accessible-name", "object:text-changed",
-          "object:state-changed:focused")
+          "object:state-changed:focused", "object:property-change:accessible-description")
 
 
 class EventLog:
@@ -230,16 +230,28 @@ class SkelmiraOnTheBus(unittest.TestCase):
                     self.assertEqual(extents(self.find(role, name)), want, "%s %r at %s" % (role, name, place))
 
     def test_click_action_plots_and_the_count_is_announced(self):
+        """The count is a polite live region, and the button pressed comes to be
+        described by it: a screen reader that speaks only the focused object
+        hears the new count as the button's new description."""
         self.program.wait_for_window()
         count = self.find("label", "Rand Count: 0")
+        rand = self.find("push button", "1000 x Rand")
         self.assertEqual(black_pixels("Skelmira", PLOT), 0)
+        self.assertEqual(sorted(a for a in count.getAttributes() if "live" in a), ["container-live:polite", "live:polite"])
+        self.assertEqual(rand.description, "")
         mark = len(self.log.events)
-        self.assertTrue(self.find("push button", "1000 x Rand").queryAction().doAction(0))
+        self.assertTrue(rand.queryAction().doAction(0))
         self.assertTrue(pump(lambda: count.name == "Rand Count : 1000"), count.name)
         said = [("object:text-changed:delete", "Rand Count : 1000", "label", 0),
                 ("object:property-change:accessible-name", "Rand Count : 1000", "label", 0),
-                ("object:text-changed:insert", "Rand Count : 1000", "label", 0)]
+                ("object:text-changed:insert", "Rand Count : 1000", "label", 0),
+                ("object:property-change:accessible-description", "1000 x Rand", "push button", 0)]
         self.assertTrue(pump(lambda: self.log.since(mark) == said), self.log.since(mark))
+        self.assertEqual(rand.description, "Rand Count : 1000")
+        relations = {r.getRelationType(): r.getTarget(0) for r in rand.getRelationSet()}
+        self.assertEqual(relations[pyatspi.RELATION_DESCRIBED_BY], count)
+        self.assertEqual([r.getTarget(0) for r in count.getRelationSet()
+                          if r.getRelationType() == pyatspi.RELATION_DESCRIPTION_FOR], [rand])
         self.assertEqual(count.queryText().getText(0, -1), "Rand Count : 1000")
         self.assertTrue(pump(lambda: black_pixels("Skelmira", PLOT) > 0))
         self.assertLessEqual(black_pixels("Skelmira", PLOT), 1000)

@@ -977,6 +977,10 @@ struct RecordedAccessibility : TAccessibility {
         Log.push_back("name " + old + " -> " + control.AccessibleName());
     }
     void StateChanged(TControl& control) override { Log.push_back("state " + control.Name()); }
+    void DescriptionChanged(TControl& control) override
+    {
+        Log.push_back("description " + control.Name() + ": " + control.AccessibleDescription());
+    }
     void FocusChanged(TForm&, TControl* old, TControl* focused) override
     {
         Log.push_back("focus " + NameOf(old) + " -> " + NameOf(focused));
@@ -1018,7 +1022,8 @@ INSTANTIATE_TEST_SUITE_P(
         AccessibilityCase{"ACaption", [](TTestForm& f) { f.Label1->SetCaption("Count: 7"); }, {"name Count: 0 -> Count: 7"}},
         AccessibilityCase{"TheSameCaption", [](TTestForm& f) { f.Label1->SetCaption("Count: 0"); }, {}},
         AccessibilityCase{"AnImagesHint", [](TTestForm& f) { f.Image1->SetHint("Plot"); }, {"name  -> Plot"}},
-        AccessibilityCase{"AButtonsHintIsNotItsName", [](TTestForm& f) { f.Button1->SetHint("Adds one"); }, {}},
+        AccessibilityCase{"AButtonsHintIsItsDescription", [](TTestForm& f) { f.Button1->SetHint("Adds one"); },
+                          {"description Button1: Adds one"}},
         AccessibilityCase{"Tab", [](TTestForm& f) { f.SelectNext(false); }, {"focus Button2 -> Button1"}},
         AccessibilityCase{"DisablingTheFocusedButton", [](TTestForm& f) { f.Button2->SetEnabled(false); },
                           {"focus Button2 -> Button1", "state Button2"}},
@@ -1032,7 +1037,41 @@ INSTANTIATE_TEST_SUITE_P(
                               f.HandleEvent(e);
                           },
                           {"bounds 300,200"}},
-        AccessibilityCase{"AControlDestroyed", [](TTestForm& f) { delete f.Label1; }, {"destroyed Label1"}}),
+        AccessibilityCase{"AControlDestroyed", [](TTestForm& f) { delete f.Label1; }, {"destroyed Label1"}},
+        // A label a click changes describes the control clicked from then on,
+        // its description following the label's text; other changes do not.
+        AccessibilityCase{"ClicksThatChangeALabel",
+                          [](TTestForm& f) {
+                              int count = 0;
+                              f.Button1->OnClick = [&f, count](TObject*) mutable {
+                                  f.Label1->SetCaption("Count: " + std::to_string(++count));
+                              };
+                              f.Button1->Click();
+                              f.Button1->Click();
+                              f.Label1->SetCaption("Count: 9");
+                              f.Button2->OnClick = [&f](TObject*) { f.Label1->SetCaption("Count: 0"); };
+                              f.Button2->Click();
+                          },
+                          {"name Count: 0 -> Count: 1", "description Button1: Count: 1",
+                           "name Count: 1 -> Count: 2", "description Button1: Count: 2",
+                           "name Count: 2 -> Count: 9", "description Button1: Count: 9",
+                           "name Count: 9 -> Count: 0", "description Button1: Count: 0", "description Button2: Count: 0"}},
+        AccessibilityCase{"AClickThatChangesTheSameText",
+                          [](TTestForm& f) {
+                              f.Button1->OnClick = [&f](TObject*) { f.Label1->SetCaption("Count: 0"); };
+                              f.Button1->Click();
+                              EXPECT_EQ(f.Button1->DescribedBy(), nullptr);
+                          },
+                          {}},
+        AccessibilityCase{"ADescribingLabelDestroyed",
+                          [](TTestForm& f) {
+                              f.Button1->OnClick = [&f](TObject*) { f.Label1->SetCaption("Count: 1"); };
+                              f.Button1->Click();
+                              delete f.Label1;
+                              EXPECT_EQ(f.Button1->DescribedBy(), nullptr);
+                              EXPECT_EQ(f.Button1->AccessibleDescription(), "");
+                          },
+                          {"name Count: 0 -> Count: 1", "description Button1: Count: 1", "destroyed Label1"}}),
     [](const testing::TestParamInfo<AccessibilityCase>& info) { return std::string(info.param.name); });
 
 TEST(Accessibility, TheErrorBoxIsShownHiddenAndDestroyedInTurn)

@@ -116,6 +116,13 @@ TEST(WebPageAccessibility, FocusFollowsTabAndAPressOnTheButtonIsAClick)
                   "return b.textContent=='1000 x Rand';}).click()");
     EXPECT_TRUE(Eventually([&] { return page.PlotPoints() > 0; }));
     EXPECT_TRUE(Eventually([&] { return Has(AccessibilityTree(page), "StaticText", "Rand Count : 1000"); }));
+    // The button pressed is described by the count it changed.
+    EXPECT_TRUE(Eventually([&] {
+        Nodes nodes = AccessibilityTree(page);
+        return std::any_of(nodes.begin(), nodes.end(), [](const TAxNode& n) {
+            return n.Role == "button" && n.Name == "1000 x Rand" && n.Description == "Rand Count : 1000";
+        });
+    }));
     EXPECT_EQ(page.Errors(), "");
 }
 

@@ -250,7 +250,9 @@ TEST_P(MsaaAtResolution, TheWindowsChildrenAreItsControlsWithRolesNamesStatesAnd
 INSTANTIATE_TEST_SUITE_P(Dpi, MsaaAtResolution, testing::Values(96, 192),
                          [](const testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param); });
 
-TEST_F(Msaa, PressIsTheButtonsDefaultActionAndTheCountIsToldAsANameChange)
+// The count a press changes is told as a name change and a live region's
+// change, and comes to describe the button pressed (as where the focus is).
+TEST_F(Msaa, PressIsTheButtonsDefaultActionAndTheCountIsToldAndDescribesTheButton)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     Listener listener(program.ProcessId());
@@ -268,6 +270,15 @@ TEST_F(Msaa, PressIsTheButtonsDefaultActionAndTheCountIsToldAsANameChange)
         return h.event == EVENT_OBJECT_NAMECHANGE && h.child == count && h.name == L"Rand Count : 1000";
     })) << listener.Log();
     EXPECT_EQ(Name(count), L"Rand Count : 1000");
+    const DWORD liveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
+    EXPECT_TRUE(listener.WaitFor([&](const Heard& h) { return h.event == liveRegionChanged && h.child == count; }))
+        << listener.Log();
+    EXPECT_TRUE(listener.WaitFor([&](const Heard& h) { return h.event == EVENT_OBJECT_DESCRIPTIONCHANGE && h.child == rand; }))
+        << listener.Log();
+    BSTR description = nullptr;
+    ASSERT_EQ(client->get_accDescription(Child(rand), &description), S_OK);
+    EXPECT_EQ(Take(description), L"Rand Count : 1000");
+    EXPECT_EQ(client->get_accDescription(Child(ChildId(L"Clear")), &description), S_FALSE); // not pressed yet
     EXPECT_GT(program.PlotPoints(), 0);
 }
 

@@ -45,6 +45,9 @@ public:
     virtual void ControlDestroyed(TControl& control) = 0;
     // The control's accessible name was oldName (a caption, a status text).
     virtual void NameChanged(TControl& control, const std::string& oldName) = 0;
+    // What AccessibleDescription gives changed (the label that describes
+    // the control has new text, or has come to describe it).
+    virtual void DescriptionChanged(TControl& /*control*/) {}
     // Enabled or visible changed.
     virtual void StateChanged(TControl& control) = 0;
     // The form's active control is now focused (nullptr: none); it was old.

@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
@@ -12,6 +13,11 @@ TControl::~TControl()
 {
     if (TForm* form = Form())
         form->ControlDying(this);
+    if (clicking_ == this)
+        clicking_ = nullptr;
+    SetDescribedBy(nullptr);
+    for (TControl* described : describes_)
+        described->describedBy_ = nullptr;
     for (TControl* child : controls_)
         child->parent_ = nullptr;
     LeaveParent();
@@ -283,8 +289,48 @@ void TControl::RescaledTree()
 
 void TControl::Click()
 {
+    struct Restore {
+        TControl* outer;
+        ~Restore() { clicking_ = outer; }
+    } restore{std::exchange(clicking_, this)};
     if (OnClick)
         OnClick(this);
+}
+
+std::string TControl::AccessibleDescription() const
+{
+    if (describedBy_)
+        return describedBy_->AccessibleName();
+    return hint_ != AccessibleName() ? hint_ : std::string();
+}
+
+void TControl::SetDescribedBy(TControl* label)
+{
+    if (describedBy_)
+        std::erase(describedBy_->describes_, this);
+    describedBy_ = label;
+    if (label)
+        label->describes_.push_back(this);
+}
+
+void TControl::NamedAnew(TAccessibility* accessibility, const std::string& old, const std::string& oldDescription)
+{
+    TControl* newly = nullptr;
+    if (clicking_ && clicking_ != this && clicking_->describedBy_ != this && AccessibleRole() == TAccessibleRole::Label
+        && clicking_->Form() == Form()) {
+        clicking_->SetDescribedBy(this);
+        newly = clicking_;
+    }
+    if (!accessibility)
+        return;
+    bool renamed = AccessibleName() != old;
+    if (renamed)
+        accessibility->NameChanged(*this, old);
+    if (AccessibleDescription() != oldDescription)
+        accessibility->DescriptionChanged(*this);
+    for (TControl* described : describes_)
+        if (renamed || described == newly)
+            accessibility->DescriptionChanged(*described);
 }
 
 const TTextMetrics* TControl::Metrics()

@@ -67,6 +67,14 @@ public:
     // What a layout may set on every control (the form too), and on those placed on a parent.
     static TLayoutProperties LayoutProperties();
     virtual std::string AccessibleName() const { return caption_; }
+    // What tells more of it: the text of the label its clicks change (the
+    // count a press makes, heard where the focus is), else its hint where
+    // that is not its name.
+    std::string AccessibleDescription() const;
+    // That label; nullptr before a click of it has changed one.
+    TControl* DescribedBy() const { return describedBy_; }
+    // The controls whose clicks change this label's text.
+    const std::vector<TControl*>& Describes() const { return describes_; }
 
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
@@ -134,17 +142,23 @@ protected:
     const TTextMetrics* Metrics();
     // The accessibility bridge to tell of changes, when one runs.
     TAccessibility* Accessibility();
-    // Makes change, and tells the bridge if it changed what AccessibleName gives.
+    // Makes change, and tells the bridge if it changed what AccessibleName or
+    // AccessibleDescription gives.
     template <class Change> void ChangeNamed(Change change)
     {
         TAccessibility* accessibility = Accessibility();
         std::string old = accessibility ? AccessibleName() : std::string();
+        std::string oldDescription = accessibility ? AccessibleDescription() : std::string();
         change();
-        if (accessibility && AccessibleName() != old)
-            accessibility->NameChanged(*this, old);
+        NamedAnew(accessibility, old, oldDescription);
     }
 
 private:
+    // Tells the bridge of a new name or description, and of the descriptions
+    // the name is; a label changed by a click comes to describe the control
+    // clicked.
+    void NamedAnew(TAccessibility* accessibility, const std::string& old, const std::string& oldDescription);
+    void SetDescribedBy(TControl* label);
     void LeaveParent();
     void ScaleTree(int num, int den);
     struct TDesign {
@@ -164,6 +178,10 @@ private:
     std::optional<TDesign> design_;
     std::string caption_;
     std::string hint_;
+    TControl* describedBy_ = nullptr;
+    std::vector<TControl*> describes_;
+    // The control whose Click runs now, for a label its handler changes.
+    static inline TControl* clicking_ = nullptr;
     TColor color_ = clBtnFace;
     TFont font_;
     bool parentFont_ = true;

@@ -93,6 +93,22 @@ EM_JS(void, NameElement, (const void* control, const char* name, int asText), {
     }
 });
 
+// Described by the label's element (the count a press changes), whose text
+// the browser reads as the description; none where label is 0 or unmirrored.
+EM_JS(void, DescribeElement, (const void* control, const void* label), {
+    var mirror = Module.skelmira.mirror || {};
+    var e = mirror[control], by = label && mirror[label];
+    if (!e)
+        return;
+    if (!by) {
+        e.removeAttribute('aria-describedby');
+        return;
+    }
+    if (!by.id)
+        by.id = 'skelmira-' + label;
+    e.setAttribute('aria-describedby', by.id);
+});
+
 // Where it stands in its parent's element, in CSS pixels; shown or hidden, usable or not.
 EM_JS(void, PlaceElement, (const void* control, double left, double top, double width, double height, int shown,
                            int enabled), {
@@ -193,6 +209,7 @@ TAriaBridge::~TAriaBridge()
 void TAriaBridge::Mirror(TForm& form)
 {
     MirrorTree(form, nullptr);
+    DescribeTree(form); // once every label has its element
     if (TControl* focused = form.ActiveControl())
         FocusElement(focused);
 }
@@ -211,6 +228,14 @@ void TAriaBridge::MirrorTree(TControl& control, TControl* parent)
     Place(control);
     for (TControl* child : control.Controls())
         MirrorTree(*child, &control);
+}
+
+void TAriaBridge::DescribeTree(TControl& control)
+{
+    if (control.DescribedBy())
+        DescriptionChanged(control);
+    for (TControl* child : control.Controls())
+        DescribeTree(*child);
 }
 
 void TAriaBridge::Place(TControl& control)
@@ -249,6 +274,12 @@ void TAriaBridge::NameChanged(TControl& control, const std::string&)
 {
     if (Mirrored(&control))
         NameElement(&control, control.AccessibleName().c_str(), AsText(control));
+}
+
+void TAriaBridge::DescriptionChanged(TControl& control)
+{
+    if (Mirrored(&control))
+        DescribeElement(&control, control.DescribedBy());
 }
 
 void TAriaBridge::StateChanged(TControl& control)

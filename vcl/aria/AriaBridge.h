@@ -21,6 +21,7 @@ public:
     void FormDestroyed(TForm& form) override;
     void ControlDestroyed(TControl& control) override;
     void NameChanged(TControl& control, const std::string& oldName) override;
+    void DescriptionChanged(TControl& control) override;
     void StateChanged(TControl& control) override;
     void FocusChanged(TForm& form, TControl* old, TControl* focused) override;
     void BoundsChanged(TForm& form) override;
@@ -43,6 +44,8 @@ private:
     void Mirror(TForm& form);
     void MirrorTree(TControl& control, TControl* parent);
     void Place(TControl& control);
+    // Each control's element described by its label's.
+    void DescribeTree(TControl& control);
     bool Mirrored(TControl* control) const { return mirrored_.count(control) != 0; }
 
     TApplication& application_;

@@ -169,6 +169,7 @@ void TAtkBridge::Forget(TControl& control)
     AtkObject* object = it->second;
     objects_.erase(it);
     namesBefore_.erase(&control);
+    std::erase(describedAnew_, &control);
     ForgetControl(object);
     g_object_unref(object);
 }
@@ -185,11 +186,23 @@ void TAtkBridge::NameChanged(TControl& control, const std::string& oldName)
         naming_ = Later<&TAtkBridge::TellNames>();
 }
 
+void TAtkBridge::DescriptionChanged(TControl& control)
+{
+    if (!Find(control))
+        return; // no one has asked about it yet: it will say its description when asked
+    if (std::find(describedAnew_.begin(), describedAnew_.end(), &control) == describedAnew_.end())
+        describedAnew_.push_back(&control);
+    if (!naming_)
+        naming_ = Later<&TAtkBridge::TellNames>();
+}
+
 void TAtkBridge::TellNames()
 {
     naming_ = 0;
     auto changed = std::move(namesBefore_);
     namesBefore_.clear();
+    auto described = std::move(describedAnew_);
+    describedAnew_.clear();
     for (const auto& [control, oldName] : changed) {
         AtkObject* object = Find(*control);
         std::string name = control->AccessibleName();
@@ -206,6 +219,11 @@ void TAtkBridge::TellNames()
                                   static_cast<gint>(g_utf8_strlen(name.c_str(), static_cast<gssize>(name.size()))),
                                   name.c_str());
     }
+    // A screen reader speaks the description of the focused object when it
+    // changes: the count after a press on the button that made it.
+    for (TControl* control : described)
+        if (AtkObject* object = Find(*control))
+            atk_object_set_description(object, control->AccessibleDescription().c_str());
 }
 
 void TAtkBridge::StateChanged(TControl& control)

@@ -27,6 +27,7 @@ public:
     void FormDestroyed(TForm& form) override;
     void ControlDestroyed(TControl& control) override;
     void NameChanged(TControl& control, const std::string& oldName) override;
+    void DescriptionChanged(TControl& control) override;
     void StateChanged(TControl& control) override;
     void FocusChanged(TForm& form, TControl* old, TControl* focused) override;
     void BoundsChanged(TForm& form) override;
@@ -48,7 +49,8 @@ public:
 private:
     // Tells of the windows on screen and of the focus, once clients can hear it.
     void Announce();
-    // Tells of the names changed since the last turn of the loop.
+    // Tells of the names changed since the last turn of the loop, then of
+    // the descriptions (after the label whose text they are).
     void TellNames();
     // Runs Work at the loop's next turn (after the paint); the source to remove.
     template <void (TAtkBridge::*Work)()> guint Later();
@@ -65,5 +67,6 @@ private:
     bool announced_ = false;
     guint announcing_ = 0; // the idle source that will announce
     std::map<TControl*, std::string> namesBefore_; // changed this turn: the name before
+    std::vector<TControl*> describedAnew_; // changed this turn, told after the names
     guint naming_ = 0; // the idle source that will tell them
 };

@@ -131,8 +131,6 @@ gint ControlIndexInParent(AtkObject* object)
     return it == forms.end() ? -1 : static_cast<gint>(it - forms.begin());
 }
 
-// The hint, unless it already is the name (an image's).
-// Computed rather than set, so that making an object tells no one anything.
 AtkObject* ControlParent(AtkObject* object)
 {
     TControl* control = ControlOf(object);
@@ -142,10 +140,20 @@ AtkObject* ControlParent(AtkObject* object)
     return control->Parent() ? bridge->Wrap(*control->Parent()) : bridge->Root();
 }
 
-const gchar* ControlDescription(AtkObject* object)
+// Described by the label its clicks change: the label is for it. A
+// screen reader may read the one with the other.
+AtkRelationSet* ControlRelations(AtkObject* object)
 {
+    AtkRelationSet* relations = ATK_OBJECT_CLASS(sk_control_accessible_parent_class)->ref_relation_set(object);
     TControl* control = ControlOf(object);
-    return control && control->AccessibleName() != control->Hint() ? control->Hint().c_str() : "";
+    if (!control)
+        return relations;
+    TAtkBridge* bridge = Data(object)->bridge;
+    if (TControl* label = control->DescribedBy())
+        atk_relation_set_add_relation_by_type(relations, ATK_RELATION_DESCRIBED_BY, bridge->Wrap(*label));
+    for (TControl* described : control->Describes())
+        atk_relation_set_add_relation_by_type(relations, ATK_RELATION_DESCRIPTION_FOR, bridge->Wrap(*described));
+    return relations;
 }
 
 // Enabled, visible, focusable, and for a form: active and modal.
@@ -193,7 +201,7 @@ void sk_control_accessible_class_init(SkControlAccessibleClass* klass)
     atk->ref_child = ControlChild;
     atk->get_index_in_parent = ControlIndexInParent;
     atk->get_parent = ControlParent;
-    atk->get_description = ControlDescription;
+    atk->ref_relation_set = ControlRelations;
     atk->ref_state_set = ControlStates;
 }
 
@@ -377,7 +385,25 @@ void sk_text_init(AtkTextIface* iface)
     iface->get_caret_offset = CaretOffset;
 }
 
-void sk_label_accessible_class_init(SkLabelAccessibleClass*) {}
+// A label's text is a polite live region: a screen reader that follows
+// them says the count after a press, wherever the focus is.
+AtkAttributeSet* LabelAttributes(AtkObject* object)
+{
+    auto inherited = ATK_OBJECT_CLASS(sk_label_accessible_parent_class)->get_attributes;
+    AtkAttributeSet* attributes = inherited ? inherited(object) : nullptr;
+    for (const char* name : {"live", "container-live"}) {
+        auto* attribute = g_new(AtkAttribute, 1);
+        attribute->name = g_strdup(name);
+        attribute->value = g_strdup("polite");
+        attributes = g_slist_prepend(attributes, attribute);
+    }
+    return attributes;
+}
+
+void sk_label_accessible_class_init(SkLabelAccessibleClass* klass)
+{
+    ATK_OBJECT_CLASS(klass)->get_attributes = LabelAttributes;
+}
 void sk_label_accessible_init(SkLabelAccessible*) {}
 void sk_window_accessible_class_init(SkWindowAccessibleClass*) {}
 void sk_window_accessible_init(SkWindowAccessible*) {}
@@ -429,7 +455,9 @@ AtkObject* NewControlAccessible(TAtkBridge& bridge, TControl& control)
     self->control = &control;
     AtkObject* object = ATK_OBJECT(self);
     atk_object_set_role(object, AtkRoleOf(role));
+    // Set first, these tell no one: the object is new.
     atk_object_set_name(object, control.AccessibleName().c_str());
+    atk_object_set_description(object, control.AccessibleDescription().c_str());
     return object;
 }
 

@@ -81,6 +81,14 @@ HWND TMsaaBridge::WindowOf(TForm& form) const
     return window ? window->Handle() : nullptr;
 }
 
+namespace {
+
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only to programs
+// built for Windows 8 on; older systems ignore it.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+} // namespace
+
 void TMsaaBridge::Tell(DWORD event, TControl& control)
 {
     TForm* form = control.Form();
@@ -122,6 +130,14 @@ void TMsaaBridge::FormDestroyed(TForm& form)
 void TMsaaBridge::NameChanged(TControl& control, const std::string&)
 {
     Tell(EVENT_OBJECT_NAMECHANGE, control);
+    // A label's text is a polite live region (the count after a press).
+    if (control.AccessibleRole() == TAccessibleRole::Label)
+        Tell(LiveRegionChanged, control);
+}
+
+void TMsaaBridge::DescriptionChanged(TControl& control)
+{
+    Tell(EVENT_OBJECT_DESCRIPTIONCHANGE, control);
 }
 
 void TMsaaBridge::StateChanged(TControl& control)

@@ -25,6 +25,7 @@ public:
     void FormDestroyed(TForm& form) override;
     void ControlDestroyed(TControl&) override {}
     void NameChanged(TControl& control, const std::string& oldName) override;
+    void DescriptionChanged(TControl& control) override;
     void StateChanged(TControl& control) override;
     void FocusChanged(TForm& form, TControl* old, TControl* focused) override;
     void BoundsChanged(TForm& form) override;

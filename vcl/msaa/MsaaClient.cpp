@@ -244,10 +244,11 @@ HRESULT TMsaaClient::get_accValue(VARIANT child, BSTR* value)
 HRESULT TMsaaClient::get_accDescription(VARIANT child, BSTR* description)
 {
     return Ask(child, description, [](TControl& control, BSTR* out) {
-        // The hint, unless it already is the name (an image's).
-        if (control.Hint().empty() || control.Hint() == control.AccessibleName())
+        // The count a button's press changes, or a hint that is not the name.
+        std::string text = control.AccessibleDescription();
+        if (text.empty())
             return S_FALSE;
-        *out = Text(control.Hint());
+        *out = Text(text);
         return S_OK;
     });
 }
