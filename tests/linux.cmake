@@ -114,6 +114,12 @@ foreach(case IN ITEMS SkelmiraOnTheBus.test_tree_has_every_control_with_its_role
                    $<TARGET_FILE:skelmira> $<TARGET_FILE:demo> ${case})
   set_tests_properties(accessibility.${name} PROPERTIES LABELS accessibility TIMEOUT 60 SKIP_RETURN_CODE 77)
 endforeach()
+# What Orca itself says after a press, through a speech-dispatcher of the session's own.
+add_test(NAME accessibility.orca_says_the_count_after_a_press
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_session.sh ${CMAKE_CURRENT_SOURCE_DIR}/orca_test.sh
+                 $<TARGET_FILE:skelmira>)
+set_tests_properties(accessibility.orca_says_the_count_after_a_press PROPERTIES LABELS accessibility TIMEOUT 90
+                     SKIP_RETURN_CODE 77)
 
 if(SKELMIRA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_subdirectory(fuzz)
