@@ -41,6 +41,11 @@ add_executable(text_metrics_test text_metrics_test.cpp)
 target_link_libraries(text_metrics_test PRIVATE vcl vcl_x11 vcl_memory GTest::gtest_main)
 gtest_discover_tests(text_metrics_test)
 
+# The desktop's schemes and a look with no bus to ask.
+add_executable(desktop_test desktop_test.cpp)
+target_link_libraries(desktop_test PRIVATE vcl vcl_desktop GTest::gtest_main)
+gtest_discover_tests(desktop_test)
+
 # A seat for headless Weston that the Wayland tests drive (Weston 10's module interface).
 pkg_check_modules(LIBWESTON IMPORTED_TARGET libweston-10 libweston-desktop-10)
 if(LIBWESTON_FOUND)
@@ -66,7 +71,8 @@ if(LIBWESTON_FOUND)
   target_link_libraries(wayland_test PRIVATE PNG::PNG GTest::gtest_main)
   target_compile_definitions(wayland_test PRIVATE SKELMIRA_BINARY="$<TARGET_FILE:skelmira>"
                                                   DEMO_BINARY="$<TARGET_FILE:demo>"
-                                                  TEST_INPUT_MODULE="$<TARGET_FILE:test_input>")
+                                                  TEST_INPUT_MODULE="$<TARGET_FILE:test_input>"
+                                                  PORTAL_STANDIN="${CMAKE_CURRENT_SOURCE_DIR}/portal_standin.py")
   add_dependencies(wayland_test skelmira demo test_input)
   gtest_discover_tests(wayland_test PROPERTIES LABELS wayland TIMEOUT 60)
 endif()
@@ -114,6 +120,11 @@ foreach(case IN ITEMS SkelmiraOnTheBus.test_tree_has_every_control_with_its_role
                    $<TARGET_FILE:skelmira> $<TARGET_FILE:demo> ${case})
   set_tests_properties(accessibility.${name} PROPERTIES LABELS accessibility TIMEOUT 60 SKIP_RETURN_CODE 77)
 endforeach()
+# The desktop's look (dark, high contrast) from a stand-in portal on the session's bus.
+add_test(NAME desktop.look_follows_the_portal
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_session.sh /usr/bin/python3 -W ignore::ResourceWarning
+                 ${CMAKE_CURRENT_SOURCE_DIR}/desktop_look_test.py $<TARGET_FILE:skelmira>)
+set_tests_properties(desktop.look_follows_the_portal PROPERTIES LABELS x11 TIMEOUT 60 SKIP_RETURN_CODE 77)
 # What Orca itself says after a press, through a speech-dispatcher of the session's own.
 add_test(NAME accessibility.orca_says_the_count_after_a_press
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_session.sh ${CMAKE_CURRENT_SOURCE_DIR}/orca_test.sh

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -232,6 +234,54 @@ TEST_F(Weston, TheMainWindowActivatesWithTheLaunchersToken)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string& heard = Heard();
     EXPECT_EQ(heard.find("activate "), heard.rfind("activate ")) << heard;
+}
+
+// The desktop's look, as a stand-in portal says it on a session bus of the
+// test's own (no services to start on it): dark at start, high contrast
+// when the desktop says so while the program runs; the plot stays white.
+TEST_F(Weston, TheFaceFollowsTheDesktopsLookAndThePlotStaysWhite)
+{
+    std::string folder = testing::TempDir() + "skelmira-portal-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string address = "unix:path=" + folder + "/bus", commands = folder + "/commands";
+    std::ofstream(folder + "/bus.conf") << "<busconfig><type>session</type><listen>" << address
+                                        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                           "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                                           "</policy></busconfig>\n";
+    ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
+    struct Stopped {
+        std::vector<pid_t> pids;
+        std::string folder;
+        ~Stopped()
+        {
+            for (pid_t pid : pids)
+                if (pid > 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } stopped{{}, folder};
+    stopped.pids.push_back(Spawn({"dbus-daemon", "--nofork", "--config-file=" + folder + "/bus.conf"}, {}, folder));
+    ASSERT_TRUE(Eventually([&] { return access((folder + "/bus").c_str(), F_OK) == 0; })) << "no bus";
+    std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + address};
+    int said = -1;
+    stopped.pids.push_back(Spawn({"/usr/bin/python3", PORTAL_STANDIN, "1", "0", commands}, env, folder, 1, &said));
+    std::string ready;
+    char c;
+    while (ready.find("ready") == std::string::npos && read(said, &c, 1) == 1)
+        ready += c;
+    close(said);
+    ASSERT_NE(ready.find("ready"), std::string::npos) << "the stand-in portal did not start";
+
+    Start(1, SKELMIRA_BINARY, env);
+    auto at = [&](int x, int y) { return Screenshot().At(left_ + x, top_ + y); };
+    EXPECT_TRUE(Eventually([&] { return at(4, 4) == 0x2B2B2Bu; })) << std::hex << at(4, 4);
+    EXPECT_EQ(at(160, 220), 0xFFFFFFu) << "the plot, white";
+    std::ofstream(commands) << "contrast 1\n";
+    EXPECT_TRUE(Eventually([&] { return at(4, 4) == 0x000000u; })) << std::hex << at(4, 4);
+    EXPECT_EQ(at(160, 220), 0xFFFFFFu) << "the plot, white";
 }
 
 TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)

@@ -112,6 +112,7 @@ WaylandPlatform::WaylandPlatform()
     if (!compositor_ || !shm_ || !wmBase_)
         throw Exception("the Wayland compositor offers no xdg-shell windows");
     fonts_ = std::make_unique<TFreeTypeFonts>();
+    wait_.AddOwnSource(&look_);
 }
 
 libdecor* WaylandPlatform::ClientDecorations()
@@ -404,6 +405,11 @@ void WaylandPlatform::Modifiers(uint32_t depressed, uint32_t latched, uint32_t l
 {
     if (KeymapReady())
         xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
+}
+
+void WaylandPlatform::LookChanged()
+{
+    windows_.ForEach([&](WaylandWindow* window) { Queue().Push(WindowEvent(TEvent::Kind::LookChanged, window)); });
 }
 
 bool WaylandPlatform::SetWaitSource(TWaitSource* source)

@@ -22,6 +22,8 @@
 // - [x] a lost compositor ending the program with one line, and a closed
 //   stderr (shown by Weston.ALostCompositorEndsTheProgramWithOneLine,
 //   Weston.WithStderrClosedTheWindowAppearsThoughAWarningIsPrinted)
+// - [x] the desktop's look from its portal (dark, high contrast), followed
+//   live (shown by Weston.TheFaceFollowsTheDesktopsLookAndThePlotStaysWhite)
 // - [x] a launcher's activation token used once the main window shows, and
 //   kept from children (shown by Weston.TheMainWindowActivatesWithTheLaunchersToken)
 // - [ ] frames drawn by the compositor (xdg-decoration) or by libdecor where
@@ -33,6 +35,7 @@
 #pragma once
 
 #include "BackendKit.h"
+#include "DesktopLook.h"
 #include "FreeTypeFonts.h"
 #include "linux/ConnectionWait.h"
 
@@ -63,6 +66,8 @@ public:
     bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override { return fonts_->TextWidth(font, text); }
     int LineHeight(const TFont& font) const override { return fonts_->LineHeight(font); }
+    // The desktop's: classic, dark or high contrast, as its portal says.
+    const TPalette& Palette() const override { return look_.Palette(); }
 
     wl_display* Display() const { return display_; }
     wl_compositor* Compositor() const { return compositor_; }
@@ -104,6 +109,8 @@ public:
     void SurfaceGone(wl_surface* surface);
 
 private:
+    // The desktop's look changed: every window is painted again in it.
+    void LookChanged();
     // The connection is gone: one line on stderr and the program ends.
     [[noreturn]] void Lost();
     // The window of ours a surface is; nullptr for none (any more).
@@ -150,6 +157,9 @@ private:
     std::unique_ptr<TFreeTypeFonts> fonts_;
     TWindowRegistry<wl_surface*, WaylandWindow> windows_;
     TConnectionWait wait_;
+    // After the windows: it tells them of a change (and may wait a few
+    // milliseconds for the portal as it is made).
+    TDesktopLook look_{[this] { LookChanged(); }};
 };
 
 std::unique_ptr<TPlatform> CreateWaylandPlatform();

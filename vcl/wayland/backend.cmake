@@ -19,7 +19,7 @@ foreach(xml IN ITEMS stable/xdg-shell/xdg-shell.xml unstable/xdg-decoration/xdg-
 endforeach()
 add_library(vcl_wayland OBJECT ${here}/WaylandPlatform.cpp ${here}/WaylandWindow.cpp ${protocol_sources})
 target_include_directories(vcl_wayland PUBLIC ${here} ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(vcl_wayland PUBLIC vcl_fonts PkgConfig::WAYLAND)
+target_link_libraries(vcl_wayland PUBLIC vcl_fonts vcl_desktop PkgConfig::WAYLAND)
 # What the choice at start knows of it: the variable that names its server,
 # the socket it falls back to in XDG_RUNTIME_DIR (the compositor's default),
 # what the server is called, and the module's entry.

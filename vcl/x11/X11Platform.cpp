@@ -147,6 +147,7 @@ X11Platform::X11Platform()
     XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
                  reinterpret_cast<Atom*>(&atoms_));
     fonts_ = std::make_unique<X11Fonts>(*this);
+    wait_.AddOwnSource(&look_);
 }
 
 X11Platform::~X11Platform()
@@ -309,6 +310,11 @@ bool X11Platform::Wait(int timeoutMs)
             (this->*handlers[x.type])(x, *window);
     }
     return true;
+}
+
+void X11Platform::LookChanged()
+{
+    windows_.ForEach([&](X11Window* window) { Queue().Push(WindowEvent(TEvent::Kind::LookChanged, window)); });
 }
 
 bool X11Platform::SetWaitSource(TWaitSource* source)

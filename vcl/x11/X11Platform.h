@@ -5,6 +5,9 @@
 //   the Motif hints (shown by Skelmira.WindowHasItsSizeHintsAndTitle,
 //   SharedBehaviour.TheWindowHasItsTitleAndFixedSize)
 // - [x] the program's icon in three sizes (shown by Skelmira.WindowCarriesItsIconInThreeSizes)
+// - [x] the desktop's look from its portal (dark, high contrast), followed
+//   live (shown by DesktopLook.test_the_face_follows_the_portal_live_and_the_plot_stays_white,
+//   DesktopLook.test_without_a_portal_it_is_classic)
 // - [x] a launcher's startup notification named on the main window and
 //   ended once it shows, its id kept from children
 //   (shown by SkelmiraLaunched.EndsTheLaunchersStartupNotification)
@@ -54,6 +57,7 @@
 #pragma once
 
 #include "BackendKit.h"
+#include "DesktopLook.h"
 #include "X11StartupNotice.h"
 #include "linux/ConnectionWait.h"
 
@@ -88,6 +92,8 @@ public:
     bool SetWaitSource(TWaitSource* source) override;
     int TextWidth(const TFont& font, std::string_view text) const override;
     int LineHeight(const TFont& font) const override;
+    // The desktop's: classic, dark or high contrast, as its portal says.
+    const TPalette& Palette() const override { return look_.Palette(); }
 
     Display* Dpy() const { return display_; }
     int Screen() const { return screen_; }
@@ -104,6 +110,8 @@ public:
     const std::vector<long>& IconProperty(const TIconSource& icon);
 
 private:
+    // The desktop's look changed: every window is painted again in it.
+    void LookChanged();
     // Whether the window manager says it does feature (_NET_SUPPORTED).
     bool Supported(Atom feature) const;
     // One function an X event type, for one of our windows; a type with none
@@ -137,6 +145,9 @@ private:
     std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;
     TConnectionWait wait_;
+    // After the windows: it tells them of a change (and may wait a few
+    // milliseconds for the portal as it is made).
+    TDesktopLook look_{[this] { LookChanged(); }};
     mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
 };
 

@@ -1,0 +1,48 @@
+// The Linux desktop's look, as the XDG desktop portal says it on the session
+// bus (org.freedesktop.portal.Settings, namespace org.freedesktop.appearance:
+// color-scheme 0 none, 1 dark, 2 light; contrast 0 normal, 1 high): the
+// palette of the X11 and Wayland backends, followed live.
+//
+// The portal is asked once at start, without starting it where it does not
+// run, and the first frame waits a few milliseconds for it at most; an
+// answer that comes later changes the look then. Where there is no session
+// bus, no libdbus or no portal, the look stays classic and nothing waits.
+// libdbus is opened only here, and only where a bus address is given.
+#pragma once
+
+#include "Platform.h"
+
+#include <functional>
+#include <memory>
+
+// The schemes, by what the desktop prefers.
+enum class TDesktopScheme { Classic, Dark, HighContrast };
+const TPalette& PaletteOf(TDesktopScheme scheme);
+
+class TDesktopLook : public TWaitSource {
+public:
+    // changed: the palette is another (told from the wait's dispatch).
+    explicit TDesktopLook(std::function<void()> changed);
+    ~TDesktopLook() override;
+    TDesktopLook(const TDesktopLook&) = delete;
+    TDesktopLook& operator=(const TDesktopLook&) = delete;
+
+    const TPalette& Palette() const { return PaletteOf(scheme_); }
+    TDesktopScheme Scheme() const { return scheme_; }
+
+    void Prepare(std::vector<TWaitHandle>& handles, int& timeoutMs) override;
+    void Dispatch(const std::vector<TWaitHandle>& handles) override;
+
+private:
+    class Bus;
+    // What the portal has said so far, and the scheme it makes.
+    void Take(const char* key, unsigned value);
+    // Reads what the bus has sent; waitMs for the portal's answer at most.
+    void Read(int waitMs);
+
+    std::function<void()> changed_;
+    std::unique_ptr<Bus> bus_;
+    bool answered_ = false; // the portal has said what it says now
+    unsigned colorScheme_ = 0, contrast_ = 0;
+    TDesktopScheme scheme_ = TDesktopScheme::Classic;
+};
