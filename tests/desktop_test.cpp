@@ -1,11 +1,13 @@
 // The Linux desktop's schemes: what the palettes promise a reader, and a
 // look with no bus to ask.
+#include "DBusWire.h"
 #include "DesktopLook.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -58,6 +60,94 @@ TEST(DesktopLook, WithoutABusItIsClassicAndWatchesNothing)
     EXPECT_TRUE(handles.empty());
     if (address)
         setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+const TDBusCall ReadAll{"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                        "org.freedesktop.portal.Settings", "ReadAll", {"org.freedesktop.appearance"}, true,
+                        DBusNoAutoStart};
+
+void Patch32(std::string& m, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        m[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// A call as written reads back as it was; every piece of it short of the
+// whole asks for more, never more than there is.
+TEST(DBusWire, ACallReadsBackAndEveryPartOfItWaitsForTheRest)
+{
+    std::string m = WriteCall(ReadAll, 3);
+    TDBusMessage read;
+    std::size_t used = 0;
+    ASSERT_EQ(ReadMessage(m, read, used), TDBusRead::Message);
+    EXPECT_EQ(used, m.size());
+    EXPECT_EQ(read.Type, TDBusType::MethodCall);
+    EXPECT_EQ(read.Path, "/org/freedesktop/portal/desktop");
+    EXPECT_EQ(read.Interface, "org.freedesktop.portal.Settings");
+    EXPECT_EQ(read.Member, "ReadAll");
+    EXPECT_EQ(read.Signature, "as");
+    TDBusReader body(read.Body, read.BigEndian);
+    std::size_t end = 0;
+    std::string_view name;
+    ASSERT_TRUE(body.ArrayEnd(4, end));
+    ASSERT_TRUE(body.String(name));
+    EXPECT_EQ(name, "org.freedesktop.appearance");
+    EXPECT_EQ(body.Pos(), end);
+    for (std::size_t n = 0; n < m.size(); ++n)
+        ASSERT_EQ(ReadMessage(std::string_view(m).substr(0, n), read, used), TDBusRead::NeedMore) << n;
+}
+
+// What the bus sends is not believed: a message that claims more than it
+// has, or is not D-Bus at all, is refused, not read past its end.
+TEST(DBusWire, AMessageThatLiesIsRefused)
+{
+    const std::string good = WriteCall(ReadAll, 3);
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"not a byte order", [](std::string& m) { m[0] = 'x'; }},
+        {"another version", [](std::string& m) { m[3] = 2; }},
+        {"no such type", [](std::string& m) { m[1] = 9; }},
+        {"a body of two gigabytes", [](std::string& m) { Patch32(m, 4, 0x80000000u); }},
+        {"fields past the end", [](std::string& m) { Patch32(m, 12, 0x00FFFFFFu); }},
+        {"a field's string longer than the fields", [](std::string& m) { Patch32(m, 20, 0xFFFFu); }},
+        {"a field's string without its nul", [](std::string& m) { m[24 + 31] = 'x'; }},
+        {"a field of a type that is none", [](std::string& m) { m[18] = '!'; }},
+    };
+    for (const Case& c : cases) {
+        std::string m = good;
+        c.spoil(m);
+        m.append(64, '\0'); // room enough that asking for more is no answer
+        TDBusMessage read;
+        std::size_t used = 0;
+        EXPECT_EQ(ReadMessage(m, read, used), TDBusRead::Malformed) << c.name;
+    }
+}
+
+TEST(DBusWire, NestingDeeperThanTheSpecificationAllowsIsRefused)
+{
+    std::string deep(70, 'a');
+    deep += 'y';
+    std::string zeros(1024, '\0');
+    TDBusReader arrays(zeros, false);
+    EXPECT_FALSE(arrays.Skip(deep));
+    // A variant of a variant of ... of a number.
+    std::string variants;
+    for (int i = 0; i < 100; ++i)
+        variants += std::string("\1v\0", 3);
+    TDBusReader nested(variants, false);
+    bool found = false;
+    std::uint32_t value = 0;
+    EXPECT_FALSE(nested.Number(found, value));
+    TDBusReader broken(zeros, false);
+    EXPECT_FALSE(broken.Skip("a")); // an array of nothing is no type
+    EXPECT_FALSE(broken.Skip("(}"));
 }
 
 } // namespace

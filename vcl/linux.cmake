@@ -14,12 +14,9 @@ target_include_directories(vcl_fonts PUBLIC ${vcl_headers})
 target_link_libraries(vcl_fonts PUBLIC Fontconfig::Fontconfig Freetype::Freetype)
 set_target_properties(vcl_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The desktop's look (the XDG desktop portal's appearance), shared by the
-# Linux backends; libdbus is opened at run time, only where there is a bus.
-pkg_check_modules(DBUS REQUIRED dbus-1)
-add_library(vcl_desktop STATIC desktop/DesktopLook.cpp)
-target_include_directories(vcl_desktop PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/desktop ${vcl_headers}
-                           PRIVATE ${DBUS_INCLUDE_DIRS})
-target_link_libraries(vcl_desktop PUBLIC ${CMAKE_DL_LIBS})
+# Linux backends, through a D-Bus client of its own as small as that needs.
+add_library(vcl_desktop STATIC desktop/DesktopLook.cpp desktop/SessionBus.cpp desktop/DBusWire.cpp)
+target_include_directories(vcl_desktop PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/desktop ${vcl_headers})
 set_target_properties(vcl_desktop PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The modules go in a private folder of the system's library folder

@@ -7,13 +7,15 @@
 // run, and the first frame waits a few milliseconds for it at most; an
 // answer that comes later changes the look then. Where there is no session
 // bus, no libdbus or no portal, the look stays classic and nothing waits.
-// libdbus is opened only here, and only where a bus address is given.
 #pragma once
 
 #include "Platform.h"
+#include "SessionBus.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 // The schemes, by what the desktop prefers.
 enum class TDesktopScheme { Classic, Dark, HighContrast };
@@ -34,14 +36,16 @@ public:
     void Dispatch(const std::vector<TWaitHandle>& handles) override;
 
 private:
-    class Bus;
     // What the portal has said so far, and the scheme it makes.
-    void Take(const char* key, unsigned value);
-    // Reads what the bus has sent; waitMs for the portal's answer at most.
-    void Read(int waitMs);
+    void Take(std::string_view key, unsigned value);
+    // Reads what the bus has sent, waiting for the portal's first answer
+    // until deadline at most.
+    void Read(std::chrono::steady_clock::time_point deadline);
+    // One message; false where the portal is not there to follow.
+    bool Handle(const TDBusMessage& message);
 
     std::function<void()> changed_;
-    std::unique_ptr<Bus> bus_;
+    std::unique_ptr<TSessionBus> bus_;
     bool answered_ = false; // the portal has said what it says now
     unsigned colorScheme_ = 0, contrast_ = 0;
     TDesktopScheme scheme_ = TDesktopScheme::Classic;
