@@ -128,7 +128,7 @@ protected:
         weston_ = Spawn({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=skelmira-test",
                          "--width=1024", "--height=768", "--scale=" + std::to_string(scale), "--idle-time=0",
                          "--shell=kiosk-shell.so", "--debug", "--modules=" TEST_INPUT_MODULE},
-                        env_, runtime_);
+                        WestonEnv(), runtime_);
         ASSERT_TRUE(Eventually([&] { return access((runtime_ + "/skelmira-test").c_str(), F_OK) == 0; }))
             << "Weston did not start";
         std::vector<std::string> env = env_;
@@ -143,6 +143,13 @@ protected:
         scale_ = scale;
     }
 
+    // Weston's environment: the session's, and what a test adds (westonEnv_).
+    std::vector<std::string> WestonEnv() const
+    {
+        std::vector<std::string> env = env_;
+        env.insert(env.end(), westonEnv_.begin(), westonEnv_.end());
+        return env;
+    }
     // All the test seat has told since the start, its commits and frames.
     const std::string& Heard()
     {
@@ -268,6 +275,7 @@ protected:
     int input_ = -1;
     int news_ = -1; // what the test seat tells: commits and frames
     std::string heard_;
+    std::vector<std::string> westonEnv_; // for the test seat, before Start
     pid_t weston_ = -1, program_ = -1;
     int programErr_ = -1;
 };

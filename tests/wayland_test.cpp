@@ -284,6 +284,32 @@ TEST_F(Weston, TheFaceFollowsTheDesktopsLookAndThePlotStaysWhite)
     EXPECT_EQ(at(160, 220), 0xFFFFFFu) << "the plot, white";
 }
 
+// Where the compositor prefers 1.5 (wp_fractional_scale_v1, with Weston's
+// wp_viewporter), the window is drawn at 1.5: a buffer of 491 x 620, the
+// layout of 144 dpi, shown through a viewport at 327 x 413, and a click in
+// surface coordinates lands on the button it is over.
+TEST_F(Weston, AtAFractionalScaleItDrawsAtThatScaleThroughAViewport)
+{
+    westonEnv_ = {"SKELMIRA_TEST_FRACTIONAL_SCALE=180"};
+    Start(1);
+    std::string drawn = "surface " + std::to_string(program_) + " 491 620 327 413\n";
+    EXPECT_TRUE(Eventually([&] { return Heard().find(drawn) != std::string::npos; })) << Heard().substr(0, 2000);
+    // Never first at scale 1 and then again: the preferred scale is known before the first picture.
+    EXPECT_EQ(Heard().find("surface " + std::to_string(program_) + " 327 413"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(WaitPlaced());
+    auto plotted = [&] {
+        Image shot = Screenshot();
+        int black = 0;
+        for (int y = top_ + 80; y < top_ + 360; ++y)
+            for (int x = left_ + 24; x < left_ + 304; ++x)
+                black += shot.At(x, y) == 0;
+        return black;
+    };
+    ASSERT_EQ(plotted(), 0);
+    Click(277, 56); // 1000 x Rand, in surface coordinates
+    EXPECT_TRUE(Eventually([&] { return plotted() > 0; })) << "the click did not land on the button";
+}
+
 TEST_F(Weston, ALostCompositorEndsTheProgramWithOneLine)
 {
     Start(1);

@@ -16,7 +16,9 @@
  *     frame SECONDS NANOSECONDS
  * each time the output has been drawn, for the benchmarks, and
  *     activate PID TOKEN
- * for each xdg_activation_v1 request (test_activation.c).
+ * for each xdg_activation_v1 request (test_activation.c), and
+ *     surface PID BUFFER_WIDTH BUFFER_HEIGHT WIDTH HEIGHT
+ * with each commit: the picture's size, and the surface's on the output.
  * Built against libweston-10. The input entry points it calls are exported by
  * libweston but declared only in a header Weston does not install, so they
  * are declared here, as Weston 10 defines them. */
@@ -24,6 +26,7 @@
 #include <libweston-desktop/libweston-desktop.h>
 
 #include "test_activation.h"
+#include "test_fractional.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -102,6 +105,11 @@ committed(struct wl_listener *listener, void *data)
 	clock_gettime(CLOCK_MONOTONIC, &now);
 	wl_client_get_credentials(wl_resource_get_client(surface->resource), &pid, NULL, NULL);
 	length = snprintf(line, sizeof line, "commit %d %lld %ld\n", (int) pid, (long long) now.tv_sec, now.tv_nsec);
+	if (write(watched->input->events, line, (size_t) length) < 0) {
+		/* no one reading: the news is dropped */
+	}
+	length = snprintf(line, sizeof line, "surface %d %d %d %d %d\n", (int) pid, surface->buffer_ref.buffer->width,
+			  surface->buffer_ref.buffer->height, surface->width, surface->height);
 	if (write(watched->input->events, line, (size_t) length) < 0) {
 		/* no one reading: the news is dropped */
 	}
@@ -261,5 +269,7 @@ wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])
 			wl_signal_add(&compositor->output_created_signal, &input->output_created);
 		}
 	}
+	if (test_fractional_init(compositor->wl_display) < 0)
+		return -1;
 	return test_activation_init(compositor->wl_display, input->events);
 }

@@ -4,6 +4,8 @@
 
 #include "Exception.h"
 #include "WaylandWindow.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -151,6 +153,10 @@ WaylandPlatform::~WaylandPlatform()
         zxdg_decoration_manager_v1_destroy(decorations_);
     if (activation_)
         xdg_activation_v1_destroy(activation_);
+    if (viewporter_)
+        wp_viewporter_destroy(viewporter_);
+    if (fractionalScales_)
+        wp_fractional_scale_manager_v1_destroy(fractionalScales_);
     if (wmBase_)
         xdg_wm_base_destroy(wmBase_);
     if (shm_)
@@ -179,6 +185,11 @@ void WaylandPlatform::Global(wl_registry* registry, uint32_t name, const char* i
         decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
         activation_ = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
+    else if (std::strcmp(interface, wp_viewporter_interface.name) == 0)
+        viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0)
+        fractionalScales_ =
+            static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
         wl_seat_add_listener(seat_, &seatListener, this);
@@ -238,15 +249,29 @@ void WaylandPlatform::SurfaceGone(wl_surface* surface)
 
 void WaylandPlatform::FollowScale()
 {
+    if (Fractional())
+        return; // the compositor says each surface's scale itself (PreferredScale)
     int scale = 0;
     for (const Output& o : outputs_) {
         bool shown = std::any_of(shownOn_.begin(), shownOn_.end(), [&](const auto& s) { return s.second == o.output; });
         if (shown || shownOn_.empty())
             scale = std::max(scale, o.scale);
     }
-    if (scale <= 0 || scale == scale_)
+    if (scale > 0)
+        Rescale(scale * 120);
+}
+
+void WaylandPlatform::PreferredScale(int scale120)
+{
+    if (scale120 > 0)
+        Rescale(scale120);
+}
+
+void WaylandPlatform::Rescale(int scale120)
+{
+    if (scale120 == scale120_)
         return;
-    scale_ = scale;
+    scale120_ = scale120;
     // Each window is laid out again at the new resolution and given buffers
     // of the new size, as the Windows backend does on WM_DPICHANGED.
     windows_.ForEach([&](WaylandWindow* window) {
@@ -315,10 +340,10 @@ void WaylandPlatform::PointerMotion(wl_fixed_t x, wl_fixed_t y)
 {
     // Kept as the compositor gave it: a change of scale moves no pointer,
     // and the next press is at the new scale.
-    pointerX_ = wl_fixed_to_int(x);
-    pointerY_ = wl_fixed_to_int(y);
+    pointerX_ = wl_fixed_to_double(x);
+    pointerY_ = wl_fixed_to_double(y);
     if (TNativeWindow* window = WindowOf(pointerSurface_))
-        Queue().Push(MouseEvent(TEvent::Kind::MouseMove, window, pointerX_ * scale_, pointerY_ * scale_));
+        Queue().Push(MouseEvent(TEvent::Kind::MouseMove, window, PointerInBuffer(pointerX_), PointerInBuffer(pointerY_)));
 }
 
 void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
@@ -327,7 +352,7 @@ void WaylandPlatform::PointerButton(uint32_t button, uint32_t state)
     if (!window || button != BTN_LEFT)
         return;
     Queue().Push(MouseEvent(state == WL_POINTER_BUTTON_STATE_PRESSED ? TEvent::Kind::MouseDown : TEvent::Kind::MouseUp,
-                            window, pointerX_ * scale_, pointerY_ * scale_));
+                            window, PointerInBuffer(pointerX_), PointerInBuffer(pointerY_)));
 }
 
 void WaylandPlatform::Keymap(uint32_t format, int fd, uint32_t size)

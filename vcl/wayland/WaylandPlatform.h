@@ -30,7 +30,11 @@
 //   it draws none: built, but the tests' compositor floats no window
 // - [ ] placing windows (a Wayland client cannot; the work area it gives is
 //   the output's mode)
-// - [ ] fractional scaling, several outputs of different scales at once
+// - [x] fractional scales where the compositor offers wp_fractional_scale_v1
+//   and wp_viewporter: buffers at the preferred scale shown through a viewport,
+//   the layout scaled for it, input in the same coordinates
+//   (shown by Weston.AtAFractionalScaleItDrawsAtThatScaleThroughAViewport)
+// - [ ] several outputs of different scales at once
 // - [ ] other buttons, the wheel, text input, clipboard
 #pragma once
 
@@ -43,6 +47,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <memory>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,8 @@ struct libdecor;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 struct xdg_activation_v1;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
 class WaylandWindow;
 
 class WaylandPlatform : public TPlatform {
@@ -60,7 +67,7 @@ public:
 
     std::unique_ptr<TNativeWindow> CreateWindow(const TWindowDescription& description) override;
     bool Wait(int timeoutMs) override;
-    int PixelsPerInch() const override { return 96 * scale_; }
+    int PixelsPerInch() const override { return (96 * scale120_ + 60) / 120; }
     TRect WorkArea() override { return workArea_; }
     bool KnowsWindowPlaces() const override { return false; }
     bool SetWaitSource(TWaitSource* source) override;
@@ -81,8 +88,19 @@ public:
     // none; started on first use, nullptr where it cannot be.
     libdecor* ClientDecorations();
     TFreeTypeFonts& Fonts() const { return *fonts_; }
-    // Device pixels a layout pixel: the output's integer scale.
-    int Scale() const { return scale_; }
+    // Device pixels a layout pixel, in 120ths: the output's integer scale,
+    // or the compositor's preferred fractional one (180 is 1.5).
+    int Scale120() const { return scale120_; }
+    // Drawn at a fractional scale: buffers of scale 1 shown through a
+    // viewport, where the compositor offers both protocols.
+    bool Fractional() const { return fractionalScales_ && viewporter_; }
+    wp_viewporter* Viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* FractionalScales() const { return fractionalScales_; }
+    // Buffer pixels of a length in surface coordinates, and back.
+    int ToBuffer(int surface) const { return (surface * scale120_ + 60) / 120; }
+    int ToSurface(int buffer) const { return (buffer * 120 + scale120_ / 2) / scale120_; }
+    // A window's surface prefers scale120 (wp_fractional_scale_v1).
+    void PreferredScale(int scale120);
     TWindowRegistry<wl_surface*, WaylandWindow>& Windows() { return windows_; }
     // Sends what is buffered; a lost connection ends the program.
     void Flush();
@@ -121,6 +139,10 @@ private:
     // is shown yet); when it changes, every window is laid out and drawn at
     // the new one, as on a change of resolution.
     void FollowScale();
+    // The layout at scale120 from now on: every window laid out again.
+    void Rescale(int scale120);
+    // A pointer coordinate, from the surface's to the buffer's pixels.
+    int PointerInBuffer(double surface) const { return static_cast<int>(std::floor(surface * scale120_ / 120)); }
 
     struct Output {
         uint32_t name;
@@ -135,6 +157,8 @@ private:
     xdg_wm_base* wmBase_ = nullptr;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
     // The launcher's activation token (XDG_ACTIVATION_TOKEN), kept from
     // children; spent on the main window's first picture.
     std::string activationToken_;
@@ -151,8 +175,8 @@ private:
     std::vector<bool> keysDown_;
     wl_surface* pointerSurface_ = nullptr;
     wl_surface* keyboardSurface_ = nullptr;
-    int pointerX_ = 0, pointerY_ = 0; // in the surface's coordinates
-    int scale_ = 1;
+    double pointerX_ = 0, pointerY_ = 0; // in the surface's coordinates
+    int scale120_ = 120;
     TRect workArea_{0, 0, 1024, 768};
     std::unique_ptr<TFreeTypeFonts> fonts_;
     TWindowRegistry<wl_surface*, WaylandWindow> windows_;

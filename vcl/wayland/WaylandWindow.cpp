@@ -3,6 +3,8 @@
 #include "WaylandWindow.h"
 
 #include "Exception.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -21,6 +23,13 @@ WaylandWindow& Self(void* data)
 const wl_surface_listener outputsListener = {
     [](void* data, wl_surface* surface, wl_output* output) { Self(data).Platform().SurfaceEntered(surface, output); },
     [](void* data, wl_surface* surface, wl_output* output) { Self(data).Platform().SurfaceLeft(surface, output); },
+};
+
+// The scale the compositor would have the window drawn at (in 120ths).
+const wp_fractional_scale_v1_listener fractionalListener = {
+    [](void* data, wp_fractional_scale_v1*, uint32_t scale) {
+        Self(data).Platform().PreferredScale(static_cast<int>(scale));
+    },
 };
 
 const xdg_surface_listener surfaceListener = {
@@ -78,6 +87,13 @@ WaylandWindow::WaylandWindow(WaylandPlatform& platform, const TWindowDescription
 {
     surface_ = wl_compositor_create_surface(platform_.Compositor());
     wl_surface_add_listener(surface_, &outputsListener, this);
+    if (platform_.Fractional()) {
+        // Drawn at the preferred scale, in buffers of scale 1 that the
+        // viewport shows at the window's size in surface coordinates.
+        fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(platform_.FractionalScales(), surface_);
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &fractionalListener, this);
+        viewport_ = wp_viewporter_get_viewport(platform_.Viewporter(), surface_);
+    }
     platform_.Windows().Add(surface_, this);
     Resize();
 }
@@ -86,6 +102,10 @@ WaylandWindow::~WaylandWindow()
 {
     DropRole();
     DropBuffers();
+    if (viewport_)
+        wp_viewport_destroy(viewport_);
+    if (fractionalScale_)
+        wp_fractional_scale_v1_destroy(fractionalScale_);
     platform_.Windows().Remove(surface_);
     platform_.SurfaceGone(surface_);
     wl_surface_destroy(surface_);
@@ -144,13 +164,12 @@ bool WaylandWindow::MakeDecoratedRole()
 
 void WaylandWindow::FrameConfigured(libdecor_configuration* configuration)
 {
-    int scale = platform_.Scale();
     int offeredWidth = 0, offeredHeight = 0;
     if (!Description().Fixed
         && libdecor_configuration_get_content_size(configuration, clientFrame_, &offeredWidth, &offeredHeight))
         TakeOfferedSize(offeredWidth, offeredHeight);
     // A fixed window is always the layout's size, whatever is offered.
-    libdecor_state* state = libdecor_state_new(width_ / scale, height_ / scale);
+    libdecor_state* state = libdecor_state_new(platform_.ToSurface(width_), platform_.ToSurface(height_));
     libdecor_frame_commit(clientFrame_, state, configuration);
     libdecor_state_free(state);
     if (!configured_)
@@ -235,7 +254,8 @@ void WaylandWindow::CaptionChanged()
 void WaylandWindow::BoundsChanged()
 {
     // A Wayland client cannot place itself: only the size counts.
-    if (Description().Bounds.Width() != width_ || Description().Bounds.Height() != height_) {
+    if (Description().Bounds.Width() != width_ || Description().Bounds.Height() != height_ ||
+        bufferScale120_ != platform_.Scale120()) {
         Resize();
         SetSizeLimits();
     }
@@ -245,8 +265,14 @@ void WaylandWindow::Resize()
 {
     width_ = Description().Bounds.Width();
     height_ = Description().Bounds.Height();
+    bufferScale120_ = platform_.Scale120();
     // At the scale the buffers are made for now (it changes with the output's).
-    wl_surface_set_buffer_scale(surface_, platform_.Scale());
+    if (viewport_) {
+        wl_surface_set_buffer_scale(surface_, 1);
+        wp_viewport_set_destination(viewport_, platform_.ToSurface(width_), platform_.ToSurface(height_));
+    } else {
+        wl_surface_set_buffer_scale(surface_, platform_.Scale120() / 120);
+    }
     // The face until the layer paints it: a new size is shown at once, painted at the next turn.
     frameBits_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Description().Color);
     painter_.reset();
@@ -256,8 +282,7 @@ void WaylandWindow::Resize()
 void WaylandWindow::SetSizeLimits()
 {
     // In surface coordinates; 0 is no limit.
-    int scale = platform_.Scale();
-    int w = Description().Fixed ? width_ / scale : 0, h = Description().Fixed ? height_ / scale : 0;
+    int w = Description().Fixed ? platform_.ToSurface(width_) : 0, h = Description().Fixed ? platform_.ToSurface(height_) : 0;
     if (clientFrame_) {
         libdecor_frame_set_min_content_size(clientFrame_, w, h);
         libdecor_frame_set_max_content_size(clientFrame_, w, h);
@@ -269,11 +294,11 @@ void WaylandWindow::SetSizeLimits()
 
 void WaylandWindow::TakeOfferedSize(int width, int height)
 {
-    int scale = platform_.Scale();
-    if (Description().Fixed || width <= 0 || height <= 0 || (width * scale == width_ && height * scale == height_))
+    if (Description().Fixed || width <= 0 || height <= 0 ||
+        (platform_.ToBuffer(width) == width_ && platform_.ToBuffer(height) == height_))
         return;
     const TRect& b = Description().Bounds;
-    Configured({b.Left, b.Top, b.Left + width * scale, b.Top + height * scale});
+    Configured({b.Left, b.Top, b.Left + platform_.ToBuffer(width), b.Top + platform_.ToBuffer(height)});
     Resize();
     platform_.Queue().Push(ConfiguredEvent(this, Description().Bounds));
 }
@@ -347,9 +372,12 @@ void WaylandWindow::SurfaceConfigured(uint32_t serial)
 void WaylandWindow::FirstConfigure()
 {
     configured_ = true;
-    // The first frame shows the whole window.
+    // The first frame shows the whole window; where the compositor has
+    // asked for another scale meanwhile, at that scale, once the layout has
+    // followed it (a picture at the old one would show, then change).
     damage_.push_back({0, 0, width_, height_});
-    Commit();
+    if (bufferScale120_ == platform_.Scale120())
+        Commit();
 }
 
 void WaylandWindow::CloseAsked()

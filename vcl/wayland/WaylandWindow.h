@@ -13,6 +13,8 @@ struct libdecor_frame;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 
 class WaylandWindow : public TNativeWindow {
 public:
@@ -71,6 +73,9 @@ private:
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+    wp_viewport* viewport_ = nullptr; // where drawn at a fractional scale
+    int bufferScale120_ = 120; // the scale the buffers were made at
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
     libdecor_frame* clientFrame_ = nullptr; // drawn by libdecor where the compositor draws none
     wl_callback* frame_ = nullptr;
     bool configured_ = false;

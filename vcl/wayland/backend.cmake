@@ -7,7 +7,8 @@ find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
 set(here ${CMAKE_CURRENT_LIST_DIR})
 set(protocol_sources)
 foreach(xml IN ITEMS stable/xdg-shell/xdg-shell.xml unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
-                    staging/xdg-activation/xdg-activation-v1.xml)
+                    staging/xdg-activation/xdg-activation-v1.xml stable/viewporter/viewporter.xml
+                    staging/fractional-scale/fractional-scale-v1.xml)
   get_filename_component(name ${xml} NAME_WE)
   set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}-client-protocol.h)
   set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}-protocol.c)
