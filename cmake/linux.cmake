@@ -24,3 +24,29 @@ if(NOT SKELMIRA_SANITIZE)
   add_compile_options(-U_FORTIFY_SOURCE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>)
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
+
+# Wayland protocols as C, from their own descriptions in wayland-protocols
+# (xmls relative to its folder): each one's header and code, for side
+# (client or server), are appended to the list out.
+function(skelmira_wayland_protocols out side)
+  pkg_get_variable(protocols wayland-protocols pkgdatadir)
+  find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+  set(generated ${${out}})
+  foreach(xml IN LISTS ARGN)
+    get_filename_component(name ${xml} NAME_WE)
+    set(header_suffix -client-protocol.h)
+    set(code_suffix -protocol.c)
+    if(side STREQUAL server)
+      set(header_suffix -server-protocol.h)
+      set(code_suffix -server-protocol.c)
+    endif()
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}${header_suffix})
+    set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}${code_suffix})
+    add_custom_command(OUTPUT ${header} ${code}
+                       COMMAND ${WAYLAND_SCANNER} ${side}-header ${protocols}/${xml} ${header}
+                       COMMAND ${WAYLAND_SCANNER} private-code ${protocols}/${xml} ${code}
+                       DEPENDS ${protocols}/${xml})
+    list(APPEND generated ${header} ${code})
+  endforeach()
+  set(${out} ${generated} PARENT_SCOPE)
+endfunction()

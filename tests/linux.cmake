@@ -51,19 +51,9 @@ pkg_check_modules(LIBWESTON IMPORTED_TARGET libweston-10 libweston-desktop-10)
 if(LIBWESTON_FOUND)
   # Weston 10 has no xdg_activation_v1 and no wp_fractional_scale_v1: the
   # seat serves them, from the protocols' own descriptions.
-  pkg_get_variable(wayland_protocols wayland-protocols pkgdatadir)
-  find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
   set(seat_protocols)
-  foreach(xml IN ITEMS staging/xdg-activation/xdg-activation-v1.xml staging/fractional-scale/fractional-scale-v1.xml)
-    get_filename_component(name ${xml} NAME_WE)
-    set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}-server-protocol.h)
-    set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}-server-protocol.c)
-    add_custom_command(OUTPUT ${header} ${code}
-                       COMMAND ${WAYLAND_SCANNER} server-header ${wayland_protocols}/${xml} ${header}
-                       COMMAND ${WAYLAND_SCANNER} private-code ${wayland_protocols}/${xml} ${code}
-                       DEPENDS ${wayland_protocols}/${xml})
-    list(APPEND seat_protocols ${header} ${code})
-  endforeach()
+  skelmira_wayland_protocols(seat_protocols server staging/xdg-activation/xdg-activation-v1.xml
+                             staging/fractional-scale/fractional-scale-v1.xml)
   add_library(test_input MODULE weston/test_input.c weston/test_activation.c weston/test_fractional.c ${seat_protocols})
   set_target_properties(test_input PROPERTIES PREFIX "")
   target_include_directories(test_input PRIVATE ${CMAKE_CURRENT_BINARY_DIR} weston)

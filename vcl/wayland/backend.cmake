@@ -2,22 +2,12 @@
 # libdecor), from the protocols' own descriptions, which wayland-scanner
 # turns into C.
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon libdecor-0)
-pkg_get_variable(wayland_protocols wayland-protocols pkgdatadir)
-find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
 set(here ${CMAKE_CURRENT_LIST_DIR})
 set(protocol_sources)
-foreach(xml IN ITEMS stable/xdg-shell/xdg-shell.xml unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
-                    staging/xdg-activation/xdg-activation-v1.xml stable/viewporter/viewporter.xml
-                    staging/fractional-scale/fractional-scale-v1.xml)
-  get_filename_component(name ${xml} NAME_WE)
-  set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}-client-protocol.h)
-  set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}-protocol.c)
-  add_custom_command(OUTPUT ${header} ${code}
-                     COMMAND ${WAYLAND_SCANNER} client-header ${wayland_protocols}/${xml} ${header}
-                     COMMAND ${WAYLAND_SCANNER} private-code ${wayland_protocols}/${xml} ${code}
-                     DEPENDS ${wayland_protocols}/${xml})
-  list(APPEND protocol_sources ${header} ${code})
-endforeach()
+skelmira_wayland_protocols(protocol_sources client stable/xdg-shell/xdg-shell.xml
+                           unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
+                           staging/xdg-activation/xdg-activation-v1.xml stable/viewporter/viewporter.xml
+                           staging/fractional-scale/fractional-scale-v1.xml)
 add_library(vcl_wayland OBJECT ${here}/WaylandPlatform.cpp ${here}/WaylandWindow.cpp ${protocol_sources})
 target_include_directories(vcl_wayland PUBLIC ${here} ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(vcl_wayland PUBLIC vcl_fonts vcl_desktop PkgConfig::WAYLAND)
