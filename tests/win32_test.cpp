@@ -255,6 +255,37 @@ TEST_F(Win32Backend, EveryChangeOfResolutionScalesTheDesign)
     }
 }
 
+// Captions grow with the layout at every resolution, at start and after a
+// live change: where the raster "MS Sans Serif" has no size near the one
+// asked for (8 points at 192 dpi), the scalable face Windows maps the
+// dialog face to stands in; at 96 dpi the raster face is kept.
+TEST_F(Win32Backend, CaptionsGrowInProportionToTheResolution)
+{
+    auto inkHeight = [&] {
+        Pump();
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels = Pixels(width, height);
+        TRect r = form->Label3->BoundsRect();
+        int top = height, bottom = -1;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                std::uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
+                if ((p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom - top + 1;
+    };
+    int at96 = inkHeight();
+    ASSERT_GT(at96, 5);
+    for (int dpi : {144, 192, 120, 96}) {
+        RECT suggested{100, 100, 100 + MulDiv(333, dpi, 96), 100 + MulDiv(440, dpi, 96)};
+        SendMessageW(Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_NEAR(inkHeight(), at96 * dpi / 96.0, 2.0) << dpi << " dpi";
+    }
+}
+
 TEST_F(Win32Backend, TheSystemsColoursChangedLiveRepaintTheWindow)
 {
     const int roles[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT};

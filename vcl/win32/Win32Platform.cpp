@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <vector>
 
@@ -118,15 +119,53 @@ bool Win32Platform::ShowErrorBox(TNativeWindow* owner, const std::string& captio
     return true;
 }
 
+namespace {
+
+HFONT MakeFont(int height, const std::wstring& face)
+{
+    // A negative height is the character height, as the layer means it.
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+// The scalable face Windows itself shows dialogs in where they ask for
+// "MS Shell Dlg" (Microsoft Sans Serif; Tahoma under Wine).
+std::wstring ScalableDialogFace()
+{
+    wchar_t face[LF_FACESIZE] = L"";
+    DWORD size = sizeof face;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                     L"MS Shell Dlg", RRF_RT_REG_SZ, nullptr, face, &size) == ERROR_SUCCESS && face[0])
+        return face;
+    return L"Microsoft Sans Serif";
+}
+
+} // namespace
+
 HFONT Win32Platform::FontOf(const TFont& font) const
 {
     auto key = std::make_pair(font.Name, font.Height);
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
-    // A negative height is the character height, as the layer means it.
-    HFONT made = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Utf16(font.Name).c_str());
+    HFONT made = MakeFont(font.Height, Utf16(font.Name));
+    // A raster face ("MS Sans Serif") has a few sizes: where it has none
+    // near the one asked for (8 points at 192 dpi), the text would stay
+    // small while the layout grows, so the scalable face stands in. Where it
+    // has the size, it stays: 96 dpi looks as it always has.
+    HGDIOBJ old = SelectObject(measure_, made);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(measure_, &metrics);
+    SelectObject(measure_, old);
+    bool raster = !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
+    int asked = font.Height < 0 ? -font.Height : font.Height;
+    int got = font.Height < 0 ? metrics.tmHeight - metrics.tmInternalLeading : metrics.tmHeight;
+    if (raster && std::abs(got - asked) > std::max(1, asked / 10)) {
+        if (HFONT scalable = MakeFont(font.Height, ScalableDialogFace())) {
+            DeleteObject(made);
+            made = scalable;
+        }
+    }
     fonts_.emplace(key, made);
     return made;
 }
