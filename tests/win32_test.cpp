@@ -286,6 +286,53 @@ TEST_F(Win32Backend, CaptionsGrowInProportionToTheResolution)
     }
 }
 
+// The focus mark is hidden until the keyboard is used, as the system's own
+// controls hide it (UISF_HIDEFOCUS), and shows from the first Tab or Alt on;
+// where the user has asked for keyboard cues, it shows from the start.
+TEST_F(Win32Backend, TheFocusMarkShowsOnceTheKeyboardIsUsed)
+{
+    // Pixels unlike the face along the focus mark's top edge, inside control.
+    auto marked = [&](TControl& control) {
+        Pump();
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels = Pixels(width, height);
+        TRect r = control.FormRect().Inflated(-3);
+        std::uint32_t face = pixels[static_cast<std::size_t>((r.Top + 1) * width + r.Left + 1)];
+        int unlike = 0;
+        for (int x = r.Left; x < r.Right; ++x)
+            unlike += pixels[static_cast<std::size_t>(r.Top * width + x)] != face;
+        return unlike;
+    };
+    BOOL before = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &before, 0);
+    struct Case {
+        const char* name;
+        BOOL cues;
+        UINT message;
+        WPARAM key;
+    };
+    for (const Case& c : {Case{"Alt", FALSE, WM_SYSKEYDOWN, VK_MENU}, Case{"Tab", FALSE, WM_KEYDOWN, VK_TAB},
+                          Case{"keyboard cues asked for", TRUE, 0, 0}}) {
+        // For this session only: nothing is written to the user's settings.
+        SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(c.cues)), 0);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(form->ActiveControl(), form->Button1);
+        if (c.cues) {
+            EXPECT_GT(marked(*form->Button1), 10) << c.name << ": not shown from the start";
+            continue;
+        }
+        EXPECT_EQ(marked(*form->Button1), 0) << c.name << ": shown before any key";
+        SendMessageW(Handle(), c.message, c.key, 0);
+        SendMessageW(Handle(), c.message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, c.key, 0xC0000001);
+        Pump();
+        TControl* focused = form->ActiveControl();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_GT(marked(*focused), 10) << c.name << ": not shown after the key";
+    }
+    SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(before)), 0);
+}
+
 TEST_F(Win32Backend, TheSystemsColoursChangedLiveRepaintTheWindow)
 {
     const int roles[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT};

@@ -8,8 +8,8 @@ namespace {
 
 class Win32Painter : public TPixelPainter {
 public:
-    Win32Painter(const Win32Platform& platform, HDC dc, TPixelBuffer pixels)
-        : TPixelPainter(platform, pixels), platform_(platform), dc_(dc)
+    Win32Painter(const Win32Platform& platform, HDC dc, TPixelBuffer pixels, const bool& hideFocus)
+        : TPixelPainter(platform, pixels), platform_(platform), dc_(dc), hideFocus_(hideFocus)
     {
         SetBkMode(dc_, TRANSPARENT);
         SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
@@ -67,6 +67,8 @@ protected:
     }
     void DoDrawFocusRect(const TRect& r) override
     {
+        if (hideFocus_)
+            return; // until the keyboard is used, as the system's controls do
         RECT rect{r.Left, r.Top, r.Right, r.Bottom};
         ::DrawFocusRect(dc_, &rect);
         GdiFlush();
@@ -75,11 +77,13 @@ protected:
 private:
     const Win32Platform& platform_;
     HDC dc_;
+    const bool& hideFocus_;
 };
 
 } // namespace
 
-std::unique_ptr<TPixelPainter> MakeWin32Painter(const Win32Platform& platform, HDC buffer, TPixelBuffer pixels)
+std::unique_ptr<TPixelPainter> MakeWin32Painter(const Win32Platform& platform, HDC buffer, TPixelBuffer pixels,
+                                                const bool& hideFocus)
 {
-    return std::make_unique<Win32Painter>(platform, buffer, pixels);
+    return std::make_unique<Win32Painter>(platform, buffer, pixels, hideFocus);
 }

@@ -7,4 +7,6 @@
 
 #include <memory>
 
-std::unique_ptr<TPixelPainter> MakeWin32Painter(const Win32Platform& platform, HDC buffer, TPixelBuffer pixels);
+// hideFocus: the window's state of the focus mark (not drawn while true).
+std::unique_ptr<TPixelPainter> MakeWin32Painter(const Win32Platform& platform, HDC buffer, TPixelBuffer pixels,
+                                                const bool& hideFocus);

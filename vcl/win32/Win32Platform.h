@@ -14,6 +14,12 @@
 // - [x] per-monitor resolution (WM_DPICHANGED, with the layout scaled from
 //   its design each time; one no screen has ignored) (shown by
 //   Win32Backend.ChangeOfResolutionScalesTheLayout, Win32Backend.EveryChangeOfResolutionScalesTheDesign)
+// - [x] captions that grow with the resolution: a raster face without the
+//   size asked for replaced by the scalable dialog face
+//   (shown by Win32Backend.CaptionsGrowInProportionToTheResolution)
+// - [x] the focus mark hidden until the keyboard is used (UISF_HIDEFOCUS),
+//   or shown from the start where keyboard cues are asked for
+//   (shown by Win32Backend.TheFocusMarkShowsOnceTheKeyboardIsUsed)
 // - [x] the program's icon at every size asked for (shown by WindowsPackage.TheProgramCarriesItsIconAndVersion)
 // - [x] the system's message box for errors, modal over the main window and
 //   told as an alert (shown by Win32Backend.ErrorBoxIsTheSystemsOwnModalOverTheMainWindow,

@@ -56,7 +56,22 @@ Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& desc
                 DeleteMenu(menu, command, MF_BYCOMMAND);
     }
     SetIcons();
+    BOOL cues = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+    hideFocus_ = !cues;
+    // The system keeps the same state for the window (WM_QUERYUISTATE).
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(hideFocus_ ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS), 0);
     EnsureBuffer();
+}
+
+void Win32Window::KeyboardUsed(WPARAM key)
+{
+    if (!hideFocus_ || (key != VK_TAB && key != VK_MENU && key != VK_LEFT && key != VK_RIGHT && key != VK_UP &&
+                        key != VK_DOWN))
+        return;
+    hideFocus_ = false;
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    Push(WindowEvent(TEvent::Kind::LookChanged, this));
 }
 
 Win32Window::~Win32Window()
@@ -150,7 +165,7 @@ TPainter& Win32Window::BeginPaint()
 {
     EnsureBuffer();
     if (!painter_)
-        painter_ = MakeWin32Painter(platform_, buffer_, {bits_, bufferWidth_, bufferHeight_});
+        painter_ = MakeWin32Painter(platform_, buffer_, {bits_, bufferWidth_, bufferHeight_}, hideFocus_);
     presented_ = RECT{};
     return *painter_;
 }
@@ -242,8 +257,22 @@ LRESULT Win32Window::Handle(UINT message, WPARAM w, LPARAM l)
         return 0;
     }
     case WM_KEYDOWN:
+        KeyboardUsed(w);
         PostKey(true, w, l);
         return 0;
+    case WM_SYSKEYDOWN:
+        KeyboardUsed(w);
+        break; // the system's: Alt and the window menu
+    case WM_UPDATEUISTATE:
+        // Told by the system (another window's keys, a cue setting): followed.
+        if (HIWORD(w) & UISF_HIDEFOCUS) {
+            bool hide = LOWORD(w) == UIS_SET || (LOWORD(w) == UIS_INITIALIZE && hideFocus_);
+            if (LOWORD(w) != UIS_INITIALIZE && hide != hideFocus_) {
+                hideFocus_ = hide;
+                Push(WindowEvent(TEvent::Kind::LookChanged, this));
+            }
+        }
+        break;
     case WM_KEYUP:
         PostKey(false, w, l);
         return 0;

@@ -47,6 +47,12 @@ private:
     int bufferWidth_ = 0, bufferHeight_ = 0;
     unsigned lookSeen_ = 0; // the look's generation this window was painted in
     bool rescaling_ = false; // moving to where a change of resolution put us
+    // The focus mark hidden until the keyboard is used (UISF_HIDEFOCUS), as
+    // for the system's own controls, unless the user asked for keyboard cues.
+    bool hideFocus_ = true;
+    // A key that moves the focus or opens menus (Tab, an arrow, Alt): the
+    // focus mark shows from now on.
+    void KeyboardUsed(WPARAM key);
     RECT presented_{}; // what this paint put in the buffer, copied at its end
     std::unique_ptr<TPixelPainter> painter_;
 };
