@@ -1212,3 +1212,42 @@ TEST(PixelPainter, DrawsABitmapScaledAsEvenBlocks)
 }
 
 } // namespace
+
+namespace {
+
+// A window activated and deactivated again with nothing between, before the
+// loop saw either, was never active for it: neither is kept. Anything else
+// stays as it came.
+TEST(EventQueue, AnActivationUndoneBeforeTheLoopSawItIsForgotten)
+{
+    TNativeWindow* one = reinterpret_cast<TNativeWindow*>(0x10);
+    TNativeWindow* two = reinterpret_cast<TNativeWindow*>(0x20);
+    using K = TEvent::Kind;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<K, TNativeWindow*>> pushed;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"activated and deactivated", {{K::Activate, one}, {K::Deactivate, one}}, 0},
+        {"twice over, the last standing", {{K::Activate, one}, {K::Deactivate, one}, {K::Activate, one}}, 1},
+        {"a press between", {{K::Activate, one}, {K::MouseDown, one}, {K::Deactivate, one}}, 3},
+        {"another window's", {{K::Activate, one}, {K::Deactivate, two}}, 2},
+        {"deactivated, then activated", {{K::Deactivate, one}, {K::Activate, one}}, 2},
+    };
+    for (const Case& c : cases) {
+        TEventQueue queue;
+        for (auto [kind, window] : c.pushed) {
+            TEvent e;
+            e.Type = kind;
+            e.Window = window;
+            queue.Push(e);
+        }
+        std::size_t n = 0;
+        for (; !queue.Empty(); ++n)
+            queue.Pop();
+        EXPECT_EQ(n, c.kept) << c.name;
+    }
+}
+
+} // namespace

@@ -53,9 +53,9 @@ public:
     }
     // Pumps this thread's messages, which bring the events, until one that
     // matches has come (true) or ten seconds have passed.
-    bool WaitFor(const std::function<bool(const Heard&)>& match)
+    bool WaitFor(const std::function<bool(const Heard&)>& match, int rounds = 1000)
     {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < rounds; ++i) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&msg);
@@ -66,11 +66,16 @@ public:
         }
         return false;
     }
+    void Forget() { heard_.clear(); }
+    const std::vector<Heard>& All() const { return heard_; }
     std::string Log() const
     {
         std::string log;
         for (const Heard& h : heard_) {
-            log += std::to_string(h.event) + " child " + std::to_string(h.child) + " \"";
+            wchar_t kind[32] = L"";
+            GetClassNameW(h.window, kind, 32);
+            log += std::to_string(h.event) + " " + std::string(kind, kind + wcslen(kind)) + " object " +
+                   std::to_string(h.object) + " child " + std::to_string(h.child) + " \"";
             for (wchar_t c : h.name)
                 log += static_cast<char>(c);
             log += "\"\n";
@@ -79,20 +84,23 @@ public:
     }
 
 private:
+    // Noted as it comes, before its name is asked for: asking pumps
+    // messages, and the events that come meanwhile are later ones.
     static void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
     {
-        Heard h{event, window, object, child, {}};
+        if (!self_)
+            return;
+        std::size_t at = self_->heard_.size();
+        self_->heard_.push_back({event, window, object, child, {}});
         IAccessible* accessible = nullptr;
         VARIANT v;
         VariantInit(&v);
         if (object == OBJID_CLIENT && SUCCEEDED(AccessibleObjectFromEvent(window, object, child, &accessible, &v))) {
             BSTR name = nullptr;
-            if (accessible->get_accName(v, &name) == S_OK)
-                h.name = Take(name);
+            if (accessible->get_accName(v, &name) == S_OK && self_ && at < self_->heard_.size())
+                self_->heard_[at].name = Take(name);
             accessible->Release();
         }
-        if (self_)
-            self_->heard_.push_back(h);
     }
 
     static inline Listener* self_ = nullptr;
@@ -300,12 +308,29 @@ TEST_F(Msaa, FocusIsToldAsTabMovesIt)
     })) << listener.Log();
 }
 
+// What a screen reader hears around the error box, in order: one alert
+// when it opens and the focus on its OK; no second alert when the user
+// switches away and back; when it closes, the focus on the button that
+// failed, last (after what the system says of the window itself).
 TEST_F(Msaa, TheErrorBoxIsToldAsAnAlertWithItsMessage)
 {
     ASSERT_NO_FATAL_FAILURE(Start(TProgramKind::Demo));
     Listener listener(program.ProcessId());
     long fail = ChildId(L"Fail");
     ASSERT_GT(fail, 0);
+    // The alerts and focus events since the last look, in words; those of
+    // a window already gone (no name to be had) left out.
+    auto heard = [&] {
+        listener.WaitFor([](const Heard&) { return false; }, 30); // what is on its way
+        std::vector<std::string> said;
+        for (const Heard& h : listener.All())
+            if ((h.event == EVENT_SYSTEM_ALERT || h.event == EVENT_OBJECT_FOCUS) && !h.name.empty())
+                said.push_back(std::string(h.event == EVENT_SYSTEM_ALERT ? "alert " : "focus ") +
+                               (h.window == program.Window() && h.child == CHILDID_SELF ? "window " : "") +
+                               std::string(h.name.begin(), h.name.end()));
+        listener.Forget();
+        return said;
+    };
     ASSERT_EQ(client->accDoDefaultAction(Child(fail)), S_OK);
     HWND box = nullptr;
     EXPECT_TRUE(listener.WaitFor([&](const Heard& h) {
@@ -314,14 +339,27 @@ TEST_F(Msaa, TheErrorBoxIsToldAsAnAlertWithItsMessage)
         return box != nullptr;
     })) << listener.Log();
     ASSERT_NE(box, nullptr);
+    std::vector<std::string> opened = heard();
+    opened.erase(opened.begin(), std::find(opened.begin(), opened.end(), "alert Demo"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"alert Demo", "focus OK"}));
     wchar_t text[256] = L"";
     GetDlgItemTextW(box, 0xFFFF, text, 256);
     EXPECT_STREQ(text, L"Deliberate failure.");
+
+    SetForegroundWindow(program.Window()); // away: the window under the box, which hands it on
+    listener.WaitFor([](const Heard&) { return false; }, 20);
+    SetForegroundWindow(box);
+    std::vector<std::string> back = heard();
+    EXPECT_EQ(std::count(back.begin(), back.end(), "alert Demo"), 0) << "a second alert";
+
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    // The window under it has the focus again, on the button that failed.
     EXPECT_TRUE(listener.WaitFor([&](const Heard& h) {
         return h.event == EVENT_OBJECT_FOCUS && h.window == program.Window() && h.name == L"Fail";
     })) << listener.Log();
+    std::vector<std::string> closed = heard();
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), "focus Fail"), 1) << listener.Log();
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(closed.back(), "focus Fail");
 }
 
 } // namespace

@@ -58,7 +58,20 @@ struct TEvent {
 
 class TEventQueue {
 public:
-    void Push(TEvent event) { events_.push_back(std::move(event)); }
+    void Push(TEvent event)
+    {
+        // Activated and deactivated again with nothing between, before the
+        // loop saw either (focus passing through while a modal box was up):
+        // for the window neither happened, and neither is told.
+        if (event.Type == TEvent::Kind::Deactivate && !events_.empty()) {
+            const TEvent& last = events_.back();
+            if (last.Type == TEvent::Kind::Activate && last.Window == event.Window) {
+                events_.pop_back();
+                return;
+            }
+        }
+        events_.push_back(std::move(event));
+    }
     bool Empty() const { return events_.empty(); }
     TEvent Pop()
     {

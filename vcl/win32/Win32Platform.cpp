@@ -99,15 +99,23 @@ bool Win32Platform::ShowErrorBox(TNativeWindow* owner, const std::string& captio
 {
     Win32Window* window = windows_.Of(owner);
     HWND parent = window && IsWindowVisible(window->Handle()) ? window->Handle() : nullptr;
-    // A screen reader is told of the box as an alert once it is up: a
-    // system that does not say so itself (Wine) says nothing of it.
+    // A screen reader is told of the box as an alert once it is up, and of
+    // its OK button's focus: a system that does not say so itself (Wine)
+    // says nothing of either. Once a box: switching away and back to it is
+    // no second alert (the system tells the focus coming back itself).
+    static HWND alerted = nullptr;
+    alerted = nullptr;
     HHOOK hook = SetWindowsHookExW(
         WH_CBT,
         [](int code, WPARAM w, LPARAM l) -> LRESULT {
             wchar_t kind[8] = L"";
             auto* window = reinterpret_cast<HWND>(w);
-            if (code == HCBT_ACTIVATE && GetClassNameW(window, kind, 8) && !wcscmp(kind, L"#32770"))
+            if (code == HCBT_ACTIVATE && window != alerted && GetClassNameW(window, kind, 8) && !wcscmp(kind, L"#32770")) {
+                alerted = window;
                 NotifyWinEvent(EVENT_SYSTEM_ALERT, window, OBJID_CLIENT, CHILDID_SELF);
+                if (HWND ok = GetDlgItem(window, IDOK))
+                    NotifyWinEvent(EVENT_OBJECT_FOCUS, ok, OBJID_CLIENT, CHILDID_SELF);
+            }
             return CallNextHookEx(nullptr, code, w, l);
         },
         nullptr, GetCurrentThreadId());
