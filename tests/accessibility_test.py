@@ -10,6 +10,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import socket
 import struct
 import subprocess
 import sys
@@ -424,7 +425,16 @@ class WithoutABus(unittest.TestCase):
 
     def test_program_starts_and_plots_without_the_bridge(self):
         bare = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")}
-        for case, env in [("no session bus", bare), ("NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1"))]:
+        # A stale address (a terminal's, a container's): a path where no bus
+        # listens, a socket file nobody listens on, an abstract name nobody has.
+        stale = os.path.join(os.environ["XDG_RUNTIME_DIR"], "stale-bus")
+        dead = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        dead.bind(stale + "-socket")
+        dead.close()
+        for case, env in [("no session bus", bare), ("NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1")),
+                          ("a session bus address where none listens", dict(bare, DBUS_SESSION_BUS_ADDRESS="unix:path=" + stale)),
+                          ("a socket no one listens on", dict(bare, DBUS_SESSION_BUS_ADDRESS="unix:path=" + stale + "-socket")),
+                          ("an abstract name no one has", dict(bare, DBUS_SESSION_BUS_ADDRESS="unix:abstract=/skelmira-stale,guid=0"))]:
             with self.subTest(case):
                 self.plots_quietly(env, loads_bridge=False)
         with self.subTest("a session bus with no accessibility bus"):

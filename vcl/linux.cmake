@@ -15,7 +15,8 @@ target_link_libraries(vcl_fonts PUBLIC Fontconfig::Fontconfig Freetype::Freetype
 set_target_properties(vcl_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The desktop's look (the XDG desktop portal's appearance), shared by the
 # Linux backends, through a D-Bus client of its own as small as that needs.
-add_library(vcl_desktop STATIC desktop/DesktopLook.cpp desktop/SessionBus.cpp desktop/DBusWire.cpp)
+add_library(vcl_desktop STATIC desktop/DesktopLook.cpp desktop/SessionBus.cpp desktop/DBusWire.cpp
+            desktop/BusAddress.cpp)
 target_include_directories(vcl_desktop PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/desktop ${vcl_headers})
 set_target_properties(vcl_desktop PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
@@ -84,7 +85,8 @@ target_include_directories(skelmira_atk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(skelmira_atk PRIVATE PkgConfig::ATK_BRIDGE)
 skelmira_module(skelmira_atk atk)
 set_target_properties(skelmira_atk PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-add_library(vcl_atk_loader OBJECT atk/AtkLoader.cpp)
+add_library(vcl_atk_loader OBJECT atk/AtkLoader.cpp desktop/BusAddress.cpp)
+target_include_directories(vcl_atk_loader PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
 target_link_libraries(vcl_atk_loader PUBLIC vcl_linux)
 add_dependencies(vcl_atk_loader skelmira_atk)
 set(VCL_BACKEND vcl_linux vcl_atk_loader PARENT_SCOPE)

@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 
 #include "Application.h"
+#include "BusAddress.h"
 #include "Modules.h"
 
 #include <cstdio>
@@ -12,30 +13,25 @@
 #include <string>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace {
 
-bool NonEmpty(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 // A session bus (which starts the accessibility bus on request) or the
-// accessibility bus itself, by the same rules the AT-SPI bridge follows.
-// NO_AT_BRIDGE=1 turns it off, as it does for other toolkits.
+// accessibility bus itself, by the same rules the AT-SPI bridge follows, and
+// one that takes a connection: a stale address (a terminal's, a container's)
+// loads nothing. A connect, not a D-Bus round trip. NO_AT_BRIDGE=1 turns it
+// off, as it does for other toolkits.
 bool BusReachable()
 {
     const char* off = std::getenv("NO_AT_BRIDGE");
     if (off && std::strcmp(off, "1") == 0)
         return false;
-    if (NonEmpty("AT_SPI_BUS_ADDRESS"))
-        return true;
+    if (const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS"); accessibility && *accessibility)
+        return BusMayBeReached(accessibility);
     if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS"); session && *session)
-        return std::strncmp(session, "disabled:", 9) != 0;
+        return BusMayBeReached(session);
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+    return runtime && *runtime && BusMayBeReached("unix:path=" + std::string(runtime) + "/bus");
 }
 
 } // namespace

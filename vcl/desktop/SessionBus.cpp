@@ -2,87 +2,18 @@
 // and the calls in one write, and what comes back, read as it comes.
 #include "SessionBus.h"
 
+#include "BusAddress.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 // The server's answer to the authentication is one short line.
 constexpr std::size_t MaxAuthLine = 512;
-
-int Hex(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-// An address's value, its %xx escapes decoded; false where one is broken.
-bool Unescape(std::string_view in, std::string& out)
-{
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '%') {
-            out += in[i];
-            continue;
-        }
-        if (i + 2 >= in.size() || Hex(in[i + 1]) < 0 || Hex(in[i + 2]) < 0)
-            return false;
-        out += static_cast<char>(Hex(in[i + 1]) * 16 + Hex(in[i + 2]));
-        i += 2;
-    }
-    return true;
-}
-
-// A socket connected to one "unix:key=value,..." entry; -1 for any other.
-int ConnectTo(std::string_view entry)
-{
-    if (entry.substr(0, 5) != "unix:")
-        return -1; // a bus across a network is not the desktop's
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    std::size_t length = 0;
-    std::string_view keys = entry.substr(5);
-    while (!keys.empty()) {
-        std::size_t comma = keys.find(',');
-        std::string_view pair = keys.substr(0, comma);
-        keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
-        std::size_t eq = pair.find('=');
-        if (eq == std::string_view::npos)
-            return -1;
-        std::string key(pair.substr(0, eq)), value;
-        if (!Unescape(pair.substr(eq + 1), value))
-            return -1;
-        bool abstract = key == "abstract";
-        if (key == "runtime" && value == "yes") {
-            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-            if (!runtime || !*runtime)
-                return -1;
-            value = std::string(runtime) + "/bus";
-        } else if (key != "path" && !abstract) {
-            continue; // guid, and what a client need not know
-        }
-        if (value.size() + (abstract ? 1 : 0) >= sizeof where.sun_path)
-            return -1;
-        std::memcpy(where.sun_path + (abstract ? 1 : 0), value.data(), value.size());
-        length = value.size() + (abstract ? 1 : 0);
-    }
-    if (!length)
-        return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length +
-                                            (where.sun_path[0] ? 1 : 0));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&where), size) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -101,14 +32,7 @@ bool WriteAll(int fd, const std::string& bytes)
 
 std::unique_ptr<TSessionBus> TSessionBus::Connect(const std::string& address, const std::vector<TDBusCall>& calls)
 {
-    int fd = -1;
-    for (std::size_t at = 0; fd < 0 && at <= address.size();) {
-        std::size_t end = address.find(';', at);
-        if (end == std::string::npos)
-            end = address.size();
-        fd = ConnectTo(std::string_view(address).substr(at, end - at));
-        at = end + 1;
-    }
+    int fd = ConnectToBus(address);
     if (fd < 0)
         return nullptr;
     // The uid as EXTERNAL wants it: its decimal digits, hex-encoded.
