@@ -32,6 +32,54 @@ rm -rf "${zip%.zip}"
 
 installer=$(ls skelmira-*-win64.exe)
 folder="$WINEPREFIX/drive_c/Program Files/Skelmira"
+
+# The installer's own: the program's icon (its images inside the installer,
+# where NSIS's would be) and a manifest that declares it DPI aware.
+python3 - "$installer" "$build/data/skelmira.ico" <<'PY' || status=1
+import re, struct, sys
+installer, icon = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+missing = [i for i in range(count)
+           if icon[struct.unpack_from("<I", icon, 6 + 16 * i + 12)[0]:][:struct.unpack_from("<I", icon, 6 + 16 * i + 8)[0]]
+           not in installer]
+if missing:
+    print("the installer does not carry the program's icon (images %s of %d missing)" % (missing, count))
+    sys.exit(1)
+if not re.search(rb"<dpiAware[^>]*>true</dpiAware>", installer):
+    print("the installer's manifest does not declare it DPI aware")
+    sys.exit(1)
+PY
+
+# Installed over and uninstalled (silently) while the program runs: each
+# refused with exit code 5, the install left whole; once it is closed,
+# uninstalled. Installed for this
+# where the path has no space, so that the uninstaller can be run in place
+# (_?=, which takes no quotes) and be waited for, its exit code heard.
+spot='C:\SkelmiraRunning'
+spot_unix="$WINEPREFIX/drive_c/SkelmiraRunning"
+"$WINE" "$installer" /S "/D=$spot"
+"$WINE" "$spot_unix/skelmira.exe" &
+running=$!
+for _ in $(seq 100); do xdotool search --name '^Skelmira$' >/dev/null 2>&1 && break; sleep 0.1; done
+code=0
+"$WINE" "$installer" /S "/D=$spot" || code=$?
+[ "$code" -eq 5 ] || { echo "installing over the running program ended with $code, not 5"; status=1; }
+code=0
+"$WINE" "$spot_unix/Uninstall.exe" /S "_?=$spot" || code=$?
+[ "$code" -eq 5 ] || { echo "uninstalling while the program ran ended with $code, not 5"; status=1; }
+[ -f "$spot_unix/skelmira.exe" ] || { echo "uninstalling while the program ran removed skelmira.exe"; status=1; }
+"$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skelmira' >/dev/null 2>&1 ||
+    { echo "uninstalling while the program ran removed its entry in Programs and Features"; status=1; }
+"$WINE" taskkill /IM skelmira.exe >/dev/null 2>&1 || true
+wait "$running" 2>/dev/null || true
+code=0
+"$WINE" "$spot_unix/Uninstall.exe" /S "_?=$spot" || code=$?
+[ "$code" -eq 0 ] && [ ! -e "$spot_unix/skelmira.exe" ] ||
+    { echo "once the program was closed, the uninstaller ended with $code and left: $(ls "$spot_unix")"; status=1; }
+rm -rf "$spot_unix" # the uninstaller itself, which one run in place leaves
+
+# Installed twice (an upgrade over the same version): in place, whole.
+"$WINE" "$installer" /S
 "$WINE" "$installer" /S
 for file in skelmira.exe LICENSE.txt Uninstall.exe; do
     [ -f "$folder/$file" ] || { echo "$installer did not install $file"; status=1; }
