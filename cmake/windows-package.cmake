@@ -21,6 +21,8 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN skelmira.exe)
 # The installer carries the program's icon and name, not NSIS's.
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/data/skelmira.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/data/skelmira.ico)
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${CMAKE_BINARY_DIR}/data/skelmira-wizard.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${CMAKE_BINARY_DIR}/data/skelmira-wizard.bmp)
 # What follows is NSIS's own text, passed on as written.
 set(CPACK_VERBATIM_VARIABLES ON)
 # A 64-bit installer for a 64-bit program: nothing 32-bit is needed to run it.

@@ -7,7 +7,12 @@ set(icon ${CMAKE_CURRENT_BINARY_DIR}/skelmira.ico)
 add_custom_command(OUTPUT ${icon} COMMAND ${SKELMIRA_HOST_MAKE_ICONS} --ico ${icon} 16 24 32 48 256
                    DEPENDS ${SKELMIRA_HOST_MAKE_ICONS}
                    COMMENT "Drawing the icon")
-add_custom_target(windows_icon DEPENDS ${icon})
+# The installer's welcome picture, from the same drawing.
+set(wizard_picture ${CMAKE_CURRENT_BINARY_DIR}/skelmira-wizard.bmp)
+add_custom_command(OUTPUT ${wizard_picture} COMMAND ${SKELMIRA_HOST_MAKE_ICONS} --wizard ${wizard_picture}
+                   DEPENDS ${SKELMIRA_HOST_MAKE_ICONS}
+                   COMMENT "Drawing the installer's picture")
+add_custom_target(windows_icon DEPENDS ${icon} ${wizard_picture})
 add_dependencies(skelmira windows_icon)
 
 # The copyright line is the licence's first.

@@ -1,6 +1,7 @@
 // Writes the program's icon, drawn at each size asked for:
 //   make_icons OUTDIR SIZE...        OUTDIR/skelmira-SIZE.png each (the Linux desktop's)
 //   make_icons --ico FILE SIZE...    one Windows icon file holding every size
+//   make_icons --wizard FILE         the installer's welcome picture (164 x 314 BMP)
 // In the icon file, sizes up to 48 are bitmaps, as every reader takes them,
 // and larger ones PNG, as Windows keeps its 256-pixel icons.
 #include "Project1Icon.h"
@@ -126,10 +127,51 @@ bool WriteIco(const std::string& path, const std::vector<int>& sizes)
     return WriteFile(path, out);
 }
 
+// The installer's welcome and finish pages' picture: the program's icon at
+// 128 pixels on the classic face, as a 24-bit bottom-up BMP, the size NSIS
+// asks for (164 x 314).
+bool WriteWizardPicture(const std::string& path)
+{
+    const int width = 164, height = 314, side = 128, left = (width - side) / 2, top = 48;
+    TBitmap icon = SkelmiraIcon(side);
+    std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+    std::uint32_t pixels = static_cast<std::uint32_t>(stride * height);
+    Bytes out = {'B', 'M'};
+    Put32(out, 14 + 40 + pixels);
+    Put32(out, 0);
+    Put32(out, 14 + 40);
+    Put32(out, 40);
+    Put32(out, width);
+    Put32(out, height); // positive: rows bottom up
+    Put16(out, 1);
+    Put16(out, 24);
+    for (std::uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u})
+        Put32(out, v);
+    for (int y = height - 1; y >= 0; --y) {
+        std::size_t start = out.size();
+        for (int x = 0; x < width; ++x) {
+            bool inIcon = x >= left && x < left + side && y >= top && y < top + side;
+            TColor c = inIcon ? icon.Pixel(x - left, y - top) : 0xC0C0C0;
+            out.push_back(static_cast<unsigned char>(c & 0xFF));
+            out.push_back(static_cast<unsigned char>(c >> 8 & 0xFF));
+            out.push_back(static_cast<unsigned char>(c >> 16 & 0xFF));
+        }
+        out.resize(start + stride, 0);
+    }
+    return WriteFile(path, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--wizard") == 0) {
+        if (!WriteWizardPicture(argv[2])) {
+            std::fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     bool ico = argc > 1 && std::strcmp(argv[1], "--ico") == 0;
     int first = ico ? 3 : 2;
     if (argc <= first) {
