@@ -5,6 +5,10 @@
 set(CPACK_STRIP_FILES ON) # whatever the build type: no debug information in the package
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 set(CPACK_GENERATOR "ZIP;NSIS")
+# The installer's script is the project's own (cmake/nsis/NSIS.template.in):
+# for anyone on the machine or for the user alone, and in place over an
+# install. CPack finds it on the module path.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Skelmira)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Skelmira)
 set(CPACK_PACKAGE_EXECUTABLES skelmira Skelmira)
@@ -13,10 +17,6 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME skelmira.exe)
 set(CPACK_NSIS_DISPLAY_NAME Skelmira)
 set(CPACK_NSIS_PACKAGE_NAME Skelmira)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-# Run again over an install, the installer installs in place: the same
-# folder, the entry and shortcuts brought up to date; nothing is removed
-# first, so that no answer and no cancel can leave the machine without it.
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN skelmira.exe)
 # The installer carries the program's icon and name, not NSIS's.
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/data/skelmira.ico)

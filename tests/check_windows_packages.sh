@@ -107,6 +107,29 @@ for key in "$uninstall_key" 'HKLM\Software\The Skelmira project' 'HKCU\Software\
     ! "$WINE" reg query "$key" >/dev/null 2>&1 || { echo "the uninstaller left $key"; status=1; }
 done
 [ ! -e "$folder" ] || { echo "the uninstaller left $folder"; status=1; }
+# For the user alone (/CurrentUser), as a user without administrator rights
+# installs it: under the user's own folders and HKCU, nothing under Program
+# Files or HKLM; and uninstalled from there.
+"$WINE" "$installer" /S /CurrentUser
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skelmira'
+location=$("$WINE" reg query "$user_key" /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+mine=$([ -n "$location" ] && realpath -m "$("$WINE" winepath -u "$location" 2>/dev/null | tr -d '\r')" || true)
+case "$mine" in
+"$(realpath "$WINEPREFIX/drive_c")/users/"*) [ -f "$mine/skelmira.exe" ] || { echo "the per-user install has no skelmira.exe in $mine"; status=1; } ;;
+*) echo "the per-user install is not under the user's folders: \"$location\""; status=1 ;;
+esac
+[ ! -e "$folder" ] || { echo "the per-user install wrote into Program Files"; status=1; }
+! "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || { echo "the per-user install wrote $uninstall_key"; status=1; }
+user_shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Skelmira/Skelmira.lnk' | head -n 1)
+[ -n "$user_shortcut" ] || { echo "the per-user install made no Start-menu entry of the user's"; status=1; }
+if [ -n "$mine" ] && [ -f "$mine/Uninstall.exe" ]; then
+    "$WINE" "$mine/Uninstall.exe" /CurrentUser /S
+    for _ in $(seq 300); do [ -e "$mine/skelmira.exe" ] || break; sleep 0.1; done
+    [ ! -e "$mine/skelmira.exe" ] || { echo "the per-user uninstall left skelmira.exe"; status=1; }
+    for _ in $(seq 50); do "$WINE" reg query "$user_key" >/dev/null 2>&1 || break; sleep 0.1; done
+    ! "$WINE" reg query "$user_key" >/dev/null 2>&1 || { echo "the per-user uninstall left $user_key"; status=1; }
+fi
+
 # Wine's menu builder turns shortcuts into launchers under the user's home.
 written=$(find "$user_home/.local/share" "$user_home/.config/menus" -newer "$build/packages.started" -path '*wine*' \
     2>/dev/null || true)
