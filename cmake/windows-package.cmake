@@ -11,12 +11,9 @@ set(CPACK_GENERATOR "ZIP;NSIS")
 list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Skelmira)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Skelmira)
-set(CPACK_PACKAGE_EXECUTABLES skelmira Skelmira)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME skelmira.exe)
 set(CPACK_NSIS_DISPLAY_NAME Skelmira)
 set(CPACK_NSIS_PACKAGE_NAME Skelmira)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN skelmira.exe)
 # The installer carries the program's icon and name, not NSIS's.
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/data/skelmira.ico)
@@ -26,8 +23,8 @@ set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${CMAKE_BINARY_DIR}/data/skelmira-
 # What follows is NSIS's own text, passed on as written.
 set(CPACK_VERBATIM_VARIABLES ON)
 # A 64-bit installer for a 64-bit program: nothing 32-bit is needed to run it.
-# The uninstaller removes the vendor's key too once nothing else is in it:
-# CPack's own removes only the program's key beneath it.
+# The uninstaller removes the vendor's key too once nothing else is in it
+# (CPack's template, used before, wrote the program's key beneath it).
 # Declared DPI aware, so that Windows does not stretch the wizard at 150%.
 # While Skelmira runs (the mutex it holds), the installer and the uninstaller
 # ask the user to close it (Retry/Cancel), or, silent, end with exit code 5
