@@ -91,6 +91,10 @@ int main(int argc, char** argv)
         sum.Requests += c.Requests;
         sum.RequestBytes += c.RequestBytes;
         sum.Replies += c.Replies;
+        for (std::size_t op = 0; op < c.ByOpcode.size(); ++op) {
+            sum.ByOpcode[op] += c.ByOpcode[op];
+            sum.BytesByOpcode[op] += c.BytesByOpcode[op];
+        }
     }
     std::printf("%d dpi: start %llu requests, %llu bytes, %llu round trips\n", dpi,
                 static_cast<unsigned long long>(start.Requests), static_cast<unsigned long long>(start.RequestBytes),
@@ -98,6 +102,14 @@ int main(int argc, char** argv)
     std::printf("%d dpi: per press %.1f requests, %.0f bytes, %.2f round trips (mean of %d)\n", dpi,
                 static_cast<double>(sum.Requests) / presses, static_cast<double>(sum.RequestBytes) / presses,
                 static_cast<double>(sum.Replies) / presses, presses);
+
+    // Where a press's bytes go, by request (opcode; 128 and up an extension's).
+    std::printf("%d dpi: a press by request:", dpi);
+    for (std::size_t op = 0; op < sum.ByOpcode.size(); ++op)
+        if (sum.ByOpcode[op])
+            std::printf(" %zu: %.1f x, %.0f B;", op, static_cast<double>(sum.ByOpcode[op]) / presses,
+                        static_cast<double>(sum.BytesByOpcode[op]) / presses);
+    std::printf("\n");
 
     proxy.Take();
     long before = Switches(pid);

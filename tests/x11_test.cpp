@@ -630,28 +630,43 @@ TEST_F(Skelmira, AWindowDestroyedFromOutsideEndsTheProgramWithZero)
     EXPECT_EQ(program.Wait(), 0) << Child::Read(program.err);
 }
 
-TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndWakesNothingAfter)
+// A press through a counting proxy, as over ssh -X: no round trip, and no
+// more bytes and requests than a table allows at each resolution (the
+// thousand points go once, about 4 bytes each, and little else).
+TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndSendsLittleBesideItsPoints)
 {
-    Server server;
-    server.Start();
-    XProxy proxy(server.display);
-    Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "proxied");
-    Display* dpy = server.dpy;
-    Window window = FindWindow(dpy, "Skelmira");
-    ASSERT_NE(window, 0u) << Child::Read(program.err);
-    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
-    std::this_thread::sleep_for(200ms);
-    proxy.Take();
-    Click(dpy, window, 277, 56);
-    ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, PlotX, PlotY, 300, 300).Count(Black) > 0; }));
-    std::this_thread::sleep_for(200ms);
-    XProxy::Counts press = proxy.Take();
-    EXPECT_GT(press.Requests, 0u);
-    EXPECT_EQ(press.Replies, 0u) << "a round trip";
-    EXPECT_EQ(press.Errors, 0u);
-    // Copies between drawables queue these unless the GC says not to.
-    EXPECT_EQ(press.EventsByType[NoExpose], 0u);
-    EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
+    struct Case {
+        int dpi;
+        std::uint64_t bytes, requests;
+    };
+    for (Case c : {Case{96, 5000, 45}, Case{192, 10000, 45}}) {
+        SCOPED_TRACE(c.dpi);
+        Server server;
+        server.Start();
+        SetDpi(server.dpy, c.dpi);
+        XProxy proxy(server.display);
+        Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "proxied");
+        Display* dpy = server.dpy;
+        Window window = FindWindow(dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        auto scaled = [&](int v) { return (v * c.dpi + 48) / 96; };
+        int plot = scaled(PlotX) + 1, side = scaled(300) - 2;
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, plot, plot, side, side).Count(White) > 0; }));
+        std::this_thread::sleep_for(200ms);
+        proxy.Take();
+        Click(dpy, window, scaled(277), scaled(56));
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, plot, scaled(PlotY) + 1, side, side).Count(Black) > 0; }));
+        std::this_thread::sleep_for(200ms);
+        XProxy::Counts press = proxy.Take();
+        EXPECT_GT(press.Requests, 0u);
+        EXPECT_LE(press.RequestBytes, c.bytes) << press.Requests << " requests";
+        EXPECT_LE(press.Requests, c.requests);
+        EXPECT_EQ(press.Replies, 0u) << "a round trip";
+        EXPECT_EQ(press.Errors, 0u);
+        // Copies between drawables queue these unless the GC says not to.
+        EXPECT_EQ(press.EventsByType[NoExpose], 0u);
+        EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
+    }
 }
 
 TEST(SkelmiraThroughAProxy, TextColoursAreAllocatedOnceNotPerDraw)

@@ -60,6 +60,7 @@ void CountRequests(Link& l, XProxy::Counts& c)
             break;
         ++c.Requests;
         ++c.ByOpcode[static_cast<unsigned char>(b[at])];
+        c.BytesByOpcode[static_cast<unsigned char>(b[at])] += length;
         at += length;
     }
     b.erase(0, at);
@@ -145,8 +146,10 @@ XProxy::Counts XProxy::TakeUntilQuiet(std::chrono::milliseconds quiet)
         total.Requests += c.Requests;
         total.Replies += c.Replies;
         total.Errors += c.Errors;
-        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i)
+        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i) {
             total.ByOpcode[i] += c.ByOpcode[i];
+            total.BytesByOpcode[i] += c.BytesByOpcode[i];
+        }
         for (std::size_t i = 0; i < c.EventsByType.size(); ++i)
             total.EventsByType[i] += c.EventsByType[i];
     }

@@ -20,6 +20,7 @@ public:
         std::uint64_t Replies = 0;
         std::uint64_t Errors = 0;
         std::array<std::uint64_t, 256> ByOpcode{};
+        std::array<std::uint64_t, 256> BytesByOpcode{}; // extensions' requests under their major opcode
         std::array<std::uint64_t, 128> EventsByType{};
     };
 

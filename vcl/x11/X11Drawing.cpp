@@ -70,8 +70,7 @@ namespace {
 
 class X11Painter : public TPainter {
 public:
-    X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen)
-        : TPainter(platform), platform_(platform), target_(target), window_(window), gc_(gc), onScreen_(onScreen)
+    X11Painter(X11Platform& platform, Drawable target, GC gc) : TPainter(platform), platform_(platform), target_(target), gc_(gc)
     {
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
@@ -89,6 +88,10 @@ public:
 protected:
     void DoSetClip(const TRect& r) override
     {
+        // The GC is the painter's alone: a clip it has already is not sent again.
+        if (clipSent_ && r == clip_)
+            return;
+        clipSent_ = true;
         clip_ = r;
         xclip_ = {static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
                   static_cast<unsigned short>(r.Height())};
@@ -108,6 +111,7 @@ protected:
     {
         Drawn({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1});
         SetColor(color);
+        LineStyle(LineSolid);
         XDrawLine(platform_.Dpy(), target_, gc_, a.X, a.Y, b.X, b.Y);
         XDrawPoint(platform_.Dpy(), target_, gc_, b.X, b.Y); // include the last point, like FillRect's edges
     }
@@ -124,11 +128,38 @@ protected:
         SetColor(color);
         XDrawPoints(platform_.Dpy(), target_, gc_, dots_.data(), static_cast<int>(dots_.size()), CoordModeOrigin);
     }
+    // Dotted, one pixel in every two, as the layer draws it: four dashed
+    // segments in one request, each beginning its dashes anew, where a
+    // point a dot took four bytes each (two thirds of a press's, beside the
+    // plot's points).
+    void DoDrawFocusRect(const TRect& f) override
+    {
+        if (f.IsEmpty())
+            return;
+        Drawn(f);
+        SetColor(Resolved(clBtnText));
+        Display* dpy = platform_.Dpy();
+        if (!dotsSet_) {
+            static const char dots[] = {1, 1};
+            XSetDashes(dpy, gc_, 0, dots, 2);
+            dotsSet_ = true;
+        }
+        auto s = [](int v) { return static_cast<short>(v); };
+        XSegment edges[] = {{s(f.Left), s(f.Top), s(f.Right - 1), s(f.Top)},
+                            {s(f.Left), s(f.Bottom - 1), s(f.Right - 1), s(f.Bottom - 1)},
+                            {s(f.Left), s(f.Top), s(f.Left), s(f.Bottom - 1)},
+                            {s(f.Right - 1), s(f.Top), s(f.Right - 1), s(f.Bottom - 1)}};
+        LineStyle(LineOnOffDash);
+        XDrawSegments(dpy, target_, gc_, edges, 4);
+    }
     void DoText(int x, int y, std::string_view text, const TFont& font) override
     {
         XftFont* face = platform_.Fonts().Get(font);
         if (textClipStale_) {
-            XftDrawSetClipRectangles(draw_, 0, 0, &xclip_, 1);
+            if (!textClipSent_ || !(textClip_ == clip_))
+                XftDrawSetClipRectangles(draw_, 0, 0, &xclip_, 1);
+            textClipSent_ = true;
+            textClip_ = clip_;
             textClipStale_ = false;
         }
         // No glyph reaches further than the widest advance, and a line's height either side is ample.
@@ -148,10 +179,10 @@ protected:
         const std::vector<TPoint>* changes = nullptr;
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
             && (changes = bitmap.ChangesSince(shown_.Version, first)) && Addable(bitmap, dest, *changes, first)) {
-            // Points only add to what the window shows already: they go there
-            // too, first, and the window needs no copy of this rectangle.
-            DrawChanges(bitmap, dest, *changes, first, {window_, target_});
-            onScreen_.push_back(dest);
+            // Points only add to what is there: they go once, into the
+            // back buffer, whose copy to the window is one small request
+            // (drawn into the window too, a press's thousand went twice).
+            DrawChanges(bitmap, dest, *changes, first, {target_});
         } else if (whole && (changes = bitmap.ChangesSince(0, first)) && Addable(bitmap, dest, *changes, first)) {
             DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
             DrawChanges(bitmap, dest, *changes, first, {target_});
@@ -323,14 +354,24 @@ private:
 
     X11Platform& platform_;
     Drawable target_;
-    Window window_;
     GC gc_;
-    std::vector<TRect>& onScreen_;
+    bool dotsSet_ = false; // the GC's dashes are the focus mark's dots
+    int lineStyle_ = LineSolid;
+    // Lines solid, or dotted for the focus mark; changed only when it changes.
+    void LineStyle(int style)
+    {
+        if (style != lineStyle_) {
+            XSetLineAttributes(platform_.Dpy(), gc_, 0, style, CapButt, JoinMiter);
+            lineStyle_ = style;
+        }
+    }
     std::vector<Drawable> targets_; // where changed pixels go
     XftDraw* draw_ = nullptr;
     TRect clip_;
     XRectangle xclip_{};
     bool textClipStale_ = false;
+    bool clipSent_ = false, textClipSent_ = false; // the GC's and the text's clip, as last sent
+    TRect textClip_;
     std::map<TColor, XftColor> colors_;
     Shown shown_;
     std::vector<XRectangle> rects_;
@@ -341,8 +382,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
-                                         std::vector<TRect>& onScreen)
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc)
 {
-    return std::make_unique<X11Painter>(platform, target, window, gc, onScreen);
+    return std::make_unique<X11Painter>(platform, target, gc);
 }

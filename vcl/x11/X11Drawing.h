@@ -26,7 +26,6 @@ private:
     std::map<std::pair<std::string, int>, _XftFont*> cache_;
 };
 
-// Paints into target, the window's off-screen pixmap. What it also draws
-// straight onto window it adds to onScreen, so that the window need not copy it.
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
-                                         std::vector<TRect>& onScreen);
+// Paints into target, the window's off-screen pixmap, through gc, which is
+// the painter's alone (it keeps its clip from paint to paint).
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc);

@@ -56,6 +56,9 @@ X11Window::X11Window(X11Platform& platform, const TWindowDescription& descriptio
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
+    // The painter's GC keeps its clip from paint to paint (it is sent again
+    // only when it changes); copies and fills of the whole go through this one.
+    copyGc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
     platform.Windows().Add(window_, this);
     SetFrameHints();
     SetCaption(description.Caption);
@@ -71,6 +74,7 @@ X11Window::~X11Window()
     if (pixmap_)
         XFreePixmap(dpy, pixmap_);
     XFreeGC(dpy, gc_);
+    XFreeGC(dpy, copyGc_);
     if (!destroyed_)
         XDestroyWindow(dpy, window_);
     XFlush(dpy);
@@ -217,30 +221,25 @@ void X11Window::EnsurePixmap()
                             static_cast<unsigned>(DefaultDepth(dpy, platform_.Screen())));
     pixmapWidth_ = w;
     pixmapHeight_ = h;
-    XSetForeground(dpy, gc_, platform_.PixelOf(Description().Color));
-    XFillRectangle(dpy, pixmap_, gc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XSetForeground(dpy, copyGc_, platform_.PixelOf(Description().Color));
+    XFillRectangle(dpy, pixmap_, copyGc_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
 TPainter& X11Window::BeginPaint()
 {
     EnsurePixmap();
     if (!painter_)
-        painter_ = MakeX11Painter(platform_, pixmap_, window_, gc_, onScreen_);
+        painter_ = MakeX11Painter(platform_, pixmap_, gc_);
     return *painter_;
 }
 
 void X11Window::Present(const TRect& r)
 {
-    // The GC is clipped to r, which the copy keeps to anyway.
-    if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
-        Copy(r.Left, r.Top, r.Width(), r.Height());
+    Copy(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void X11Window::EndPaint()
 {
-    // Copies on Expose need the whole pixmap.
-    XSetClipMask(platform_.Dpy(), gc_, None);
-    onScreen_.clear();
     XFlush(platform_.Dpy());
 }
 
@@ -248,6 +247,6 @@ void X11Window::Copy(int x, int y, int width, int height)
 {
     if (destroyed_)
         return;
-    XCopyArea(platform_.Dpy(), pixmap_, window_, gc_, x, y, static_cast<unsigned>(width),
+    XCopyArea(platform_.Dpy(), pixmap_, window_, copyGc_, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height), x, y);
 }
