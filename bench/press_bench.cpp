@@ -103,13 +103,17 @@ int main(int argc, char** argv)
                 static_cast<double>(sum.Requests) / presses, static_cast<double>(sum.RequestBytes) / presses,
                 static_cast<double>(sum.Replies) / presses, presses);
 
-    // Where a press's bytes go, by request (opcode; 128 and up an extension's).
-    std::printf("%d dpi: a press by request:", dpi);
-    for (std::size_t op = 0; op < sum.ByOpcode.size(); ++op)
-        if (sum.ByOpcode[op])
-            std::printf(" %zu: %.1f x, %.0f B;", op, static_cast<double>(sum.ByOpcode[op]) / presses,
-                        static_cast<double>(sum.BytesByOpcode[op]) / presses);
-    std::printf("\n");
+    // Where the bytes go, by request (opcode; 128 and up an extension's).
+    auto byRequest = [&](const char* what, const XProxy::Counts& c, int n) {
+        std::printf("%d dpi: %s by request:", dpi, what);
+        for (std::size_t op = 0; op < c.ByOpcode.size(); ++op)
+            if (c.ByOpcode[op])
+                std::printf(" %zu: %.1f x, %.0f B;", op, static_cast<double>(c.ByOpcode[op]) / n,
+                            static_cast<double>(c.BytesByOpcode[op]) / n);
+        std::printf("\n");
+    };
+    byRequest("start", start, 1);
+    byRequest("a press", sum, presses);
 
     proxy.Take();
     long before = Switches(pid);
