@@ -4,8 +4,8 @@
 #include "Form.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
