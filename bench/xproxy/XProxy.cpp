@@ -1,6 +1,8 @@
 // The proxy's listening socket, forwarding loop and X stream parsing.
 #include "XProxy.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -98,14 +100,17 @@ void CountReplies(Link& l, XProxy::Counts& c)
 
 XProxy::XProxy(const std::string& display) : target_("/tmp/.X11-unix/X" + display.substr(display.find(':') + 1))
 {
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // On the loopback address, as ssh -X offers its displays: the client
+    // sees a connection across TCP, as a client whose server is elsewhere
+    // does, and the server is reached on its local socket.
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     for (int n = 700; n < 800 && name_.empty(); ++n) {
-        std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-        sockaddr_un a = Address(path);
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-            path_ = path;
-            name_ = ":" + std::to_string(n);
-        }
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            name_ = "127.0.0.1:" + std::to_string(n);
     }
     if (name_.empty() || listen(listener_, 8) != 0 || pipe(wake_) != 0) {
         close(listener_);
@@ -122,7 +127,6 @@ XProxy::~XProxy()
     close(listener_);
     close(wake_[0]);
     close(wake_[1]);
-    unlink(path_.c_str());
 }
 
 XProxy::Counts XProxy::Take()
@@ -173,6 +177,9 @@ void XProxy::Serve()
         std::size_t polled = links.size(); // a link accepted now waits for the next poll
         if (fds[1].revents & POLLIN) {
             int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            int on = 1;
+            if (client >= 0)
+                setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // each request on its way at once
             int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un a = Address(target_);
             if (client >= 0 && connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {

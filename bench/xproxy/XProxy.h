@@ -1,5 +1,5 @@
 // A counting X proxy for tests and benchmarks: it listens as a display of its
-// own, passes every byte to and from a real local X server, and counts what
+// own on the loopback address (as ssh -X does), passes every byte to and from a real local X server, and counts what
 // a client sends (requests by opcode, bytes) and what it gets back (replies,
 // events by type). A reply is a round trip: Xlib waits for every one.
 #pragma once
@@ -42,7 +42,6 @@ private:
 
     std::string target_;
     std::string name_;
-    std::string path_;
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     std::mutex mutex_;

@@ -70,7 +70,8 @@ namespace {
 
 class X11Painter : public TPainter {
 public:
-    X11Painter(X11Platform& platform, Drawable target, GC gc) : TPainter(platform), platform_(platform), target_(target), gc_(gc)
+    X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen)
+        : TPainter(platform), platform_(platform), target_(target), window_(window), gc_(gc), onScreen_(onScreen)
     {
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
@@ -179,10 +180,17 @@ protected:
         const std::vector<TPoint>* changes = nullptr;
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
             && (changes = bitmap.ChangesSince(shown_.Version, first)) && Addable(bitmap, dest, *changes, first)) {
-            // Points only add to what is there: they go once, into the
-            // back buffer, whose copy to the window is one small request
-            // (drawn into the window too, a press's thousand went twice).
-            DrawChanges(bitmap, dest, *changes, first, {target_});
+            // Points only add to what is there. Where the server is on this
+            // machine, bytes are cheap and a copy is not: they go onto the
+            // window too, first, which then needs no copy of the plot. Across
+            // a network (ssh -X, a thin client) they go once, into the back
+            // buffer, whose copy to the window is one small request.
+            if (platform_.LocalServer()) {
+                DrawChanges(bitmap, dest, *changes, first, {window_, target_});
+                onScreen_.push_back(dest);
+            } else {
+                DrawChanges(bitmap, dest, *changes, first, {target_});
+            }
         } else if (whole && (changes = bitmap.ChangesSince(0, first)) && Addable(bitmap, dest, *changes, first)) {
             DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
             DrawChanges(bitmap, dest, *changes, first, {target_});
@@ -354,7 +362,9 @@ private:
 
     X11Platform& platform_;
     Drawable target_;
+    Window window_;
     GC gc_;
+    std::vector<TRect>& onScreen_;
     bool dotsSet_ = false; // the GC's dashes are the focus mark's dots
     int lineStyle_ = LineSolid;
     // Lines solid, or dotted for the focus mark; changed only when it changes.
@@ -382,7 +392,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc)
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
+                                         std::vector<TRect>& onScreen)
 {
-    return std::make_unique<X11Painter>(platform, target, gc);
+    return std::make_unique<X11Painter>(platform, target, window, gc, onScreen);
 }

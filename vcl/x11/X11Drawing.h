@@ -27,5 +27,8 @@ private:
 };
 
 // Paints into target, the window's off-screen pixmap, through gc, which is
-// the painter's alone (it keeps its clip from paint to paint).
-std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, GC gc);
+// the painter's alone (it keeps its clip from paint to paint). What it also
+// draws straight onto window it adds to onScreen, so that the window need
+// not copy it.
+std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
+                                         std::vector<TRect>& onScreen);

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <sys/socket.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,10 @@ X11Platform::X11Platform()
     XSetIOErrorHandler(ConnectionLost);
     XSetErrorHandler(ReportProtocolError);
     screen_ = DefaultScreen(display_);
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    localServer_ = getsockname(ConnectionNumber(display_), reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+                   address.ss_family == AF_UNIX;
     Bool supported = False;
     detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
     ppi_ = ReadDpi(display_);

@@ -96,6 +96,8 @@ public:
     const TPalette& Palette() const override { return look_.Palette(); }
 
     Display* Dpy() const { return display_; }
+    // The server is on this machine (a local socket): bytes to it are cheap.
+    bool LocalServer() const { return localServer_; }
     int Screen() const { return screen_; }
     const X11Atoms& Atoms() const { return atoms_; }
     X11Fonts& Fonts() const { return *fonts_; }
@@ -134,6 +136,7 @@ private:
 
     Display* display_ = nullptr;
     int screen_ = 0;
+    bool localServer_ = true;
     int ppi_ = 96;
     X11Atoms atoms_{};
     X11StartupNotice startup_;

@@ -229,17 +229,19 @@ TPainter& X11Window::BeginPaint()
 {
     EnsurePixmap();
     if (!painter_)
-        painter_ = MakeX11Painter(platform_, pixmap_, gc_);
+        painter_ = MakeX11Painter(platform_, pixmap_, window_, gc_, onScreen_);
     return *painter_;
 }
 
 void X11Window::Present(const TRect& r)
 {
-    Copy(r.Left, r.Top, r.Width(), r.Height());
+    if (std::none_of(onScreen_.begin(), onScreen_.end(), [&](const TRect& s) { return s.Intersect(r) == r; }))
+        Copy(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void X11Window::EndPaint()
 {
+    onScreen_.clear();
     XFlush(platform_.Dpy());
 }
 

@@ -42,6 +42,7 @@ private:
     Pixmap pixmap_ = 0;
     int pixmapWidth_ = 0, pixmapHeight_ = 0;
     GC gc_ = nullptr;
+    std::vector<TRect> onScreen_; // painted straight onto the window too: no copy needed
     GC copyGc_ = nullptr; // unclipped: the back buffer's copies to the window, and its first fill
     bool reparented_ = false;
     bool destroyed_ = false;
