@@ -40,7 +40,8 @@
 //   SkelmiraUnderALyingWindowManager.OpensWholeOnTheScreen)
 // - [x] Xft.dpi at start and the plot's points as even blocks at
 //   any scale (shown by SkelmiraAtHigherDpi.ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
-// - [x] a press that waits for no reply and sends its points once, and colours allocated once
+// - [x] a press that waits for no reply and, across a network, sends its
+//   points once; colours allocated once
 //   (shown by SkelmiraThroughAProxy.APressWaitsForNoReplyAndSendsLittleBesideItsPoints,
 //   SkelmiraThroughAProxy.TextColoursAreAllocatedOnceNotPerDraw)
 // - [x] protocol errors reported once each, and a lost server ending the
