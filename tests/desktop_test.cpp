@@ -130,7 +130,7 @@ TEST(DBusWire, AMessageThatLiesIsRefused)
     }
 }
 
-TEST(DBusWire, NestingDeeperThanTheSpecificationAllowsIsRefused)
+TEST(DBusWire, NestingDeeperThanDBusAllowsIsRefused)
 {
     std::string deep(70, 'a');
     deep += 'y';

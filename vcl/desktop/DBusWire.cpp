@@ -5,7 +5,7 @@ namespace {
 
 // Larger messages are not the portal's answer to one namespace.
 constexpr std::size_t MaxMessage = 1 << 20;
-// The specification's limit on nested containers.
+// Containers nest no deeper than D-Bus allows (32 arrays and 32 structs).
 constexpr int MaxDepth = 64;
 
 enum Field : std::uint8_t { Path = 1, Interface = 2, Member = 3, ErrorName = 4, ReplySerial = 5, Destination = 6,

@@ -15,7 +15,8 @@ public:
     // Empty when no launcher is waiting, or the launch is over.
     const std::string& Id() const { return id_; }
     // The window shows: the remove message, broadcast to the root window
-    // in 20-byte pieces as the specification has it; once.
+    // in 20-byte client messages, the first _NET_STARTUP_INFO_BEGIN and
+    // the rest _NET_STARTUP_INFO, the last ending with a nul; once.
     void Complete(Display* dpy, Window root, Atom begin, Atom more);
     // "remove: ID=<id>", the id quoted where it needs it.
     static std::string RemoveMessage(const std::string& id);
