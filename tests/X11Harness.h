@@ -267,6 +267,12 @@ struct Shot {
     }
 };
 
+// A length of the layout at 96 dpi, at dpi, rounded as the layout rounds it.
+inline int ScaledTo(int dpi, int v)
+{
+    return (v * dpi + 48) / 96;
+}
+
 inline void SetDpi(Display* dpy, int dpi)
 {
     std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";

@@ -11,7 +11,6 @@ import ctypes.util
 import os
 import re
 import socket
-import struct
 import subprocess
 import sys
 import time
@@ -24,6 +23,8 @@ except ImportError:
     print("Skipped")
     print("pyatspi is not installed for this Python (python3-pyatspi)")
     sys.exit(77)
+
+from window_pixels import window_pixels  # noqa: E402
 
 SKELMIRA, DEMO = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
@@ -90,17 +91,11 @@ def window_geometry(title):
 
 
 def black_pixels(title, rect):
-    """Black pixels in rect of the window's client area (read from the server, as xwd writes it)."""
-    data = subprocess.run(["xwd", "-silent", "-name", title], capture_output=True, check=True).stdout
-    header = struct.unpack(">25I", data[:100])
-    size, byte_order, bits, line, ncolors = header[0], header[7], header[11], header[12], header[19]
-    assert bits == 32, "a 24-bit screen in 32-bit pixels"
-    pixels = data[size + 12 * ncolors:]
-    order = "<I" if byte_order == 0 else ">I"
+    """Black pixels in rect of the window's client area."""
+    pixel = window_pixels(title)
+    assert pixel, "the window %r cannot be read" % title
     x0, y0, w, h = rect
-    return sum(
-        1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
-        if struct.unpack_from(order, pixels, y * line + 4 * x)[0] & 0xFFFFFF == 0)
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if pixel(x, y) == 0)
 
 
 def close_window(title):
@@ -389,14 +384,7 @@ class SkelmiraOnWayland(unittest.TestCase):
 
 
 # A session bus that cannot start an accessibility bus (at-spi2-core missing).
-BARE_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%s</listen>
-  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>
-"""
+BARE_SESSION_BUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bare-session-bus.conf")
 
 
 class WithoutABus(unittest.TestCase):
@@ -442,9 +430,8 @@ class WithoutABus(unittest.TestCase):
             # window, where the bridge would find it: this run's is not.
             subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=True)
             folder = os.environ["XDG_RUNTIME_DIR"]
-            with open(os.path.join(folder, "bare-bus.conf"), "w") as config:
-                config.write(BARE_SESSION_BUS % folder)
-            bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config.name, "--nofork", "--print-address"],
+            bus = subprocess.Popen(["dbus-daemon", "--config-file=" + BARE_SESSION_BUS, "--address=unix:dir=" + folder,
+                                    "--nofork", "--print-address"],
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             try:
                 address = bus.stdout.readline().strip()

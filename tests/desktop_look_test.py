@@ -4,11 +4,12 @@ accessibility_session.sh (an Xvfb and a session bus of its own):
 A stand-in portal (portal_standin.py) serves the real interface on the
 session's bus and changes its settings while the program runs."""
 import os
-import struct
 import subprocess
 import sys
 import time
 import unittest
+
+from window_pixels import window_pixels
 
 SKELMIRA = sys.argv[1]
 del sys.argv[1:2]
@@ -18,16 +19,9 @@ FACE, PLOT = (2, 2), (150, 200)  # the form's face; inside the plot
 
 
 def pixel(title, x, y):
-    """The colour of (x, y) of the window's client area, as xwd reads it, or None."""
-    run = subprocess.run(["xwd", "-silent", "-name", title], capture_output=True)
-    if run.returncode != 0:
-        return None
-    data = run.stdout
-    header = struct.unpack(">25I", data[:100])
-    size, byte_order, bits, line, ncolors = header[0], header[7], header[11], header[12], header[19]
-    assert bits == 32, "a 24-bit screen in 32-bit pixels"
-    pixels = data[size + 12 * ncolors:]
-    return struct.unpack("<I" if byte_order == 0 else ">I", pixels[y * line + 4 * x:y * line + 4 * x + 4])[0] & 0xFFFFFF
+    """The colour of (x, y) of the window's client area, or None."""
+    at = window_pixels(title)
+    return at(x, y) if at else None
 
 
 def until(what, seconds=10.0):

@@ -67,7 +67,8 @@ if(LIBWESTON_FOUND)
   target_compile_definitions(wayland_test PRIVATE SKELMIRA_BINARY="$<TARGET_FILE:skelmira>"
                                                   DEMO_BINARY="$<TARGET_FILE:demo>"
                                                   TEST_INPUT_MODULE="$<TARGET_FILE:test_input>"
-                                                  PORTAL_STANDIN="${CMAKE_CURRENT_SOURCE_DIR}/portal_standin.py")
+                                                  PORTAL_STANDIN="${CMAKE_CURRENT_SOURCE_DIR}/portal_standin.py"
+                                                  BARE_SESSION_BUS="${CMAKE_CURRENT_SOURCE_DIR}/bare-session-bus.conf")
   add_dependencies(wayland_test skelmira demo test_input)
   gtest_discover_tests(wayland_test PROPERTIES LABELS wayland TIMEOUT 60)
 endif()

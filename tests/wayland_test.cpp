@@ -244,10 +244,6 @@ TEST_F(Weston, TheFaceFollowsTheDesktopsLookAndThePlotStaysWhite)
     std::string folder = testing::TempDir() + "skelmira-portal-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     std::string address = "unix:path=" + folder + "/bus", commands = folder + "/commands";
-    std::ofstream(folder + "/bus.conf") << "<busconfig><type>session</type><listen>" << address
-                                        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                           "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                                           "</policy></busconfig>\n";
     ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
     struct Stopped {
         std::vector<pid_t> pids;
@@ -263,7 +259,8 @@ TEST_F(Weston, TheFaceFollowsTheDesktopsLookAndThePlotStaysWhite)
             std::filesystem::remove_all(folder, ignored);
         }
     } stopped{{}, folder};
-    stopped.pids.push_back(Spawn({"dbus-daemon", "--nofork", "--config-file=" + folder + "/bus.conf"}, {}, folder));
+    stopped.pids.push_back(
+        Spawn({"dbus-daemon", "--nofork", "--config-file=" BARE_SESSION_BUS, "--address=" + address}, {}, folder));
     ASSERT_TRUE(Eventually([&] { return access((folder + "/bus").c_str(), F_OK) == 0; })) << "no bus";
     std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + address};
     int said = -1;

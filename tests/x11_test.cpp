@@ -649,13 +649,12 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndSendsLittleBesideItsPoints)
         Display* dpy = server.dpy;
         Window window = FindWindow(dpy, "Skelmira");
         ASSERT_NE(window, 0u) << Child::Read(program.err);
-        auto scaled = [&](int v) { return (v * c.dpi + 48) / 96; };
-        int plot = scaled(PlotX) + 1, side = scaled(300) - 2;
+        int plot = ScaledTo(c.dpi, PlotX) + 1, side = ScaledTo(c.dpi, 300) - 2;
         ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, plot, plot, side, side).Count(White) > 0; }));
         std::this_thread::sleep_for(200ms);
         proxy.Take();
-        Click(dpy, window, scaled(277), scaled(56));
-        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, plot, scaled(PlotY) + 1, side, side).Count(Black) > 0; }));
+        Click(dpy, window, ScaledTo(c.dpi, 277), ScaledTo(c.dpi, 56));
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, plot, ScaledTo(c.dpi, PlotY) + 1, side, side).Count(Black) > 0; }));
         std::this_thread::sleep_for(200ms);
         XProxy::Counts press = proxy.Take();
         EXPECT_GT(press.Requests, 0u);
@@ -736,7 +735,6 @@ TEST(SkelmiraAtHigherDpi, ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
         Child program = Child::Start({SKELMIRA_BINARY}, server.display, "dpi" + std::to_string(c.dpi));
         Window window = FindWindow(dpy, "Skelmira");
         ASSERT_NE(window, 0u) << Child::Read(program.err);
-        auto scaled = [&](int v) { return (v * c.dpi + 48) / 96; };
         if (c.dpi == 192) {
             XWindowAttributes a;
             XGetWindowAttributes(dpy, window, &a);
@@ -746,9 +744,9 @@ TEST(SkelmiraAtHigherDpi, ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
             ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 25, 137, 1, 1).At(0, 0) == Shadow; }));
         }
         // Inside the plot by a pixel, whatever way its edges round.
-        int left = scaled(PlotX) + 1, top = scaled(PlotY) + 1, side = scaled(300) - 2;
+        int left = ScaledTo(c.dpi, PlotX) + 1, top = ScaledTo(c.dpi, PlotY) + 1, side = ScaledTo(c.dpi, 300) - 2;
         ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, left, top, side, side).Count(White) > 0; }));
-        Click(dpy, window, scaled(277), scaled(56)); // 1000 x Rand
+        Click(dpy, window, ScaledTo(c.dpi, 277), ScaledTo(c.dpi, 56)); // 1000 x Rand
         ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, left, top, side, side).Count(Black) > 0; }));
         Shot plot(dpy, window, left, top, side, side);
         TPlotBlocks blocks = PlotBlocksIn([&](int x, int y) { return plot.At(x, y) == Black; }, side, side, c.size);

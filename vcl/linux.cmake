@@ -15,9 +15,14 @@ target_link_libraries(vcl_fonts PUBLIC Fontconfig::Fontconfig Freetype::Freetype
 set_target_properties(vcl_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The desktop's look (the XDG desktop portal's appearance), shared by the
 # Linux backends, through a D-Bus client of its own as small as that needs.
-add_library(vcl_desktop STATIC desktop/DesktopLook.cpp desktop/SessionBus.cpp desktop/DBusWire.cpp
-            desktop/BusAddress.cpp)
+# A bus's address to a socket, which the program asks too (whether to load
+# the accessibility bridge).
+add_library(vcl_bus_address STATIC desktop/BusAddress.cpp)
+target_include_directories(vcl_bus_address PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
+set_target_properties(vcl_bus_address PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(vcl_desktop STATIC desktop/DesktopLook.cpp desktop/SessionBus.cpp desktop/DBusWire.cpp)
 target_include_directories(vcl_desktop PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/desktop ${vcl_headers})
+target_link_libraries(vcl_desktop PUBLIC vcl_bus_address)
 set_target_properties(vcl_desktop PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The modules go in a private folder of the system's library folder
@@ -85,9 +90,8 @@ target_include_directories(skelmira_atk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(skelmira_atk PRIVATE PkgConfig::ATK_BRIDGE)
 skelmira_module(skelmira_atk atk)
 set_target_properties(skelmira_atk PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-add_library(vcl_atk_loader OBJECT atk/AtkLoader.cpp desktop/BusAddress.cpp)
-target_include_directories(vcl_atk_loader PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
-target_link_libraries(vcl_atk_loader PUBLIC vcl_linux)
+add_library(vcl_atk_loader OBJECT atk/AtkLoader.cpp)
+target_link_libraries(vcl_atk_loader PUBLIC vcl_linux vcl_bus_address)
 add_dependencies(vcl_atk_loader skelmira_atk)
 set(VCL_BACKEND vcl_linux vcl_atk_loader PARENT_SCOPE)
 # Every module the packages carry, for their checks.

@@ -67,11 +67,6 @@ void TDesktopLook::Take(std::string_view key, unsigned value)
         colorScheme_ = value;
     else if (key == "contrast")
         contrast_ = value;
-    else
-        return;
-    scheme_ = contrast_ == 1 ? TDesktopScheme::HighContrast
-              : colorScheme_ == 1 ? TDesktopScheme::Dark
-                                  : TDesktopScheme::Classic;
 }
 
 void TDesktopLook::Read(std::chrono::steady_clock::time_point deadline)
@@ -136,8 +131,8 @@ void TDesktopLook::Dispatch(const std::vector<TWaitHandle>& handles)
 {
     if (!bus_ || handles.empty() || !handles.front().Revents)
         return;
-    TDesktopScheme before = scheme_;
+    TDesktopScheme before = Scheme();
     Read({});
-    if (scheme_ != before && changed_)
+    if (Scheme() != before && changed_)
         changed_();
 }

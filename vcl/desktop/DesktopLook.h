@@ -29,15 +29,21 @@ public:
     TDesktopLook(const TDesktopLook&) = delete;
     TDesktopLook& operator=(const TDesktopLook&) = delete;
 
-    const TPalette& Palette() const { return PaletteOf(scheme_); }
-    TDesktopScheme Scheme() const { return scheme_; }
+    const TPalette& Palette() const { return PaletteOf(Scheme()); }
 
     void Prepare(std::vector<TWaitHandle>& handles, int& timeoutMs) override;
     void Dispatch(const std::vector<TWaitHandle>& handles) override;
 
 private:
-    // What the portal has said so far, and the scheme it makes.
+    // What the portal has said so far.
     void Take(std::string_view key, unsigned value);
+    // The scheme that makes: high contrast over dark over classic.
+    TDesktopScheme Scheme() const
+    {
+        return contrast_ == 1 ? TDesktopScheme::HighContrast
+               : colorScheme_ == 1 ? TDesktopScheme::Dark
+                                   : TDesktopScheme::Classic;
+    }
     // Reads what the bus has sent, waiting for the portal's first answer
     // until deadline at most.
     void Read(std::chrono::steady_clock::time_point deadline);
@@ -48,5 +54,4 @@ private:
     std::unique_ptr<TSessionBus> bus_;
     bool answered_ = false; // the portal has said what it says now
     unsigned colorScheme_ = 0, contrast_ = 0;
-    TDesktopScheme scheme_ = TDesktopScheme::Classic;
 };

@@ -60,6 +60,11 @@ Win32Platform::~Win32Platform()
 
 std::unique_ptr<TNativeWindow> Win32Platform::CreateWindow(const TWindowDescription& description)
 {
+    // While the program runs, its installer and uninstaller can tell (they
+    // would otherwise replace or remove it from under it): a mutex named for
+    // it, held until the process ends.
+    if (!running_ && description.Role == TWindowRole::Main && description.Program)
+        running_ = CreateMutexW(nullptr, FALSE, Utf16("Local\\" + description.Program->AppId + "-running").c_str());
     return std::make_unique<Win32Window>(*this, description);
 }
 

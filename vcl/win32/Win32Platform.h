@@ -94,6 +94,7 @@ private:
     Win32ObjectServer* objectServer_ = nullptr;
     HDC measure_; // a memory DC to measure text in
     mutable std::map<std::pair<std::string, int>, HFONT> fonts_;
+    HANDLE running_ = nullptr; // the program's mutex, for its installer; closed as the process ends
     std::map<int, HICON> icons_;
     TWindowRegistry<HWND, Win32Window> windows_;
 };

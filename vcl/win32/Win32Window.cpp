@@ -56,12 +56,6 @@ Win32Window::Win32Window(Win32Platform& platform, const TWindowDescription& desc
                 DeleteMenu(menu, command, MF_BYCOMMAND);
     }
     SetIcons();
-    // While the program runs, its installer and uninstaller can tell (they
-    // would otherwise replace or remove it from under it): a mutex named for
-    // it, held until the process ends.
-    static HANDLE running = nullptr;
-    if (!running && description.Role == TWindowRole::Main && description.Program)
-        running = CreateMutexW(nullptr, FALSE, Utf16("Local\\" + description.Program->AppId + "-running").c_str());
     BOOL cues = FALSE;
     SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
     hideFocus_ = !cues;
