@@ -37,6 +37,27 @@ long Switches(pid_t pid)
     return n;
 }
 
+// A request's name: a core one's from Xlib's own table, an extension's its
+// name (its requests share the major opcode).
+std::string RequestName(Display* d, int opcode)
+{
+    if (opcode >= 128) {
+        int count = 0;
+        char** names = XListExtensions(d, &count);
+        std::string name = std::to_string(opcode);
+        for (int i = 0; i < count; ++i) {
+            int major, event, error;
+            if (XQueryExtension(d, names[i], &major, &event, &error) && major == opcode)
+                name = names[i];
+        }
+        XFreeExtensionList(names);
+        return name;
+    }
+    char text[64] = "";
+    XGetErrorDatabaseText(d, "XRequest", std::to_string(opcode).c_str(), "", text, sizeof text);
+    return text[0] ? text : std::to_string(opcode);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,29 +108,27 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(50ms);
         XTestFakeButtonEvent(d, 1, False, 0);
         XSync(d, False);
-        XProxy::Counts c = proxy.TakeUntilQuiet(300ms);
-        sum.Requests += c.Requests;
-        sum.RequestBytes += c.RequestBytes;
-        sum.Replies += c.Replies;
-        for (std::size_t op = 0; op < c.ByOpcode.size(); ++op) {
-            sum.ByOpcode[op] += c.ByOpcode[op];
-            sum.BytesByOpcode[op] += c.BytesByOpcode[op];
-        }
+        XProxy::Add(sum, proxy.TakeUntilQuiet(300ms));
     }
-    std::printf("%d dpi: start %llu requests, %llu bytes, %llu round trips\n", dpi,
+    std::printf("%d dpi: start %llu requests, %llu bytes, %llu replies in %llu round trips\n", dpi,
                 static_cast<unsigned long long>(start.Requests), static_cast<unsigned long long>(start.RequestBytes),
-                static_cast<unsigned long long>(start.Replies));
+                static_cast<unsigned long long>(start.Replies), static_cast<unsigned long long>(start.RoundTrips));
     std::printf("%d dpi: per press %.1f requests, %.0f bytes, %.2f round trips (mean of %d)\n", dpi,
                 static_cast<double>(sum.Requests) / presses, static_cast<double>(sum.RequestBytes) / presses,
-                static_cast<double>(sum.Replies) / presses, presses);
+                static_cast<double>(sum.RoundTrips) / presses, presses);
 
-    // Where the bytes go, by request (opcode; 128 and up an extension's).
+    // Where the bytes go, by request: its name, how many, their bytes, and
+    // the replies asked for.
     auto byRequest = [&](const char* what, const XProxy::Counts& c, int n) {
         std::printf("%d dpi: %s by request:", dpi, what);
         for (std::size_t op = 0; op < c.ByOpcode.size(); ++op)
-            if (c.ByOpcode[op])
-                std::printf(" %zu: %.1f x, %.0f B;", op, static_cast<double>(c.ByOpcode[op]) / n,
-                            static_cast<double>(c.BytesByOpcode[op]) / n);
+            if (c.ByOpcode[op]) {
+                std::printf(" %s: %.1f x, %.0f B", RequestName(d, static_cast<int>(op)).c_str(),
+                            static_cast<double>(c.ByOpcode[op]) / n, static_cast<double>(c.BytesByOpcode[op]) / n);
+                if (c.RepliesByOpcode[op])
+                    std::printf(", %.1f replies", static_cast<double>(c.RepliesByOpcode[op]) / n);
+                std::printf(";");
+            }
         std::printf("\n");
     };
     byRequest("start", start, 1);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <poll.h>
 #include <sys/stat.h>
@@ -665,6 +666,39 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndSendsLittleBesideItsPoints)
         // Copies between drawables queue these unless the GC says not to.
         EXPECT_EQ(press.EventsByType[NoExpose], 0u);
         EXPECT_EQ(press.EventsByType[GraphicsExpose], 0u);
+    }
+}
+
+// The start through the proxy, under no window manager and under one that
+// answers what its frames are: the icon (14 KB of the start) and every other
+// property go once, never to the window asked about its frame as well, and
+// nothing is asked whose answer goes unused.
+TEST(SkelmiraThroughAProxy, AtStartEachPropertyGoesOnceAndFewRoundTripsAreMade)
+{
+    struct Case {
+        const char* name;
+        bool windowManager;
+        std::uint64_t bytes, roundTrips;
+    };
+    for (Case c : {Case{"no window manager", false, 21500, 11}, Case{"a window manager", true, 22000, 12}}) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        server.Start();
+        std::optional<FakeWindowManager> wm;
+        if (c.windowManager)
+            wm.emplace(server.display, std::vector<long>{4, 4, 24, 4}, std::vector<long>{});
+        XProxy proxy(server.display);
+        Child program = Child::Start({SKELMIRA_BINARY}, proxy.Display(), "proxied_start");
+        Window window = FindWindow(server.dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        XProxy::Counts start = proxy.TakeUntilQuiet(300ms);
+        EXPECT_LE(start.RequestBytes, c.bytes) << start.ByOpcode[X_ChangeProperty] << " properties written in "
+                                               << start.BytesByOpcode[X_ChangeProperty] << " bytes";
+        EXPECT_LE(start.RoundTrips, c.roundTrips) << start.ByOpcode[X_InternAtom] << " atoms asked for";
+        EXPECT_EQ(start.Errors, 0u);
+        if (wm) {
+            EXPECT_EQ(wm->Answered(), 1);
+        }
     }
 }
 

@@ -35,7 +35,18 @@ struct Link {
     int client = -1, server = -1;
     std::string up, down; // partial messages: client to server, server to client
     bool setUp = false, setUpReplied = false;
+    // Requests are numbered from 1, as the server numbers them (16 bits);
+    // a reply names its request's number.
+    std::uint16_t sent = 0;
+    std::uint16_t waitedUpTo = 0; // the last request sent when the last round trip's reply came
+    std::array<std::uint8_t, 65536> opcodeOf{};
 };
+
+// Whether sequence number a comes after b, across the 16 bits' wrap.
+bool After(std::uint16_t a, std::uint16_t b)
+{
+    return static_cast<std::uint16_t>(a - b) != 0 && static_cast<std::uint16_t>(a - b) < 0x8000;
+}
 
 // Counts whole requests in buf (little-endian clients only) and drops them.
 void CountRequests(Link& l, XProxy::Counts& c)
@@ -61,6 +72,7 @@ void CountRequests(Link& l, XProxy::Counts& c)
         if (b.size() - at < length)
             break;
         ++c.Requests;
+        l.opcodeOf[++l.sent] = static_cast<std::uint8_t>(b[at]);
         ++c.ByOpcode[static_cast<unsigned char>(b[at])];
         c.BytesByOpcode[static_cast<unsigned char>(b[at])] += length;
         at += length;
@@ -85,11 +97,19 @@ void CountReplies(Link& l, XProxy::Counts& c)
             length += Card32(b, at + 4) * 4u;
         if (b.size() - at < length)
             break;
-        if (type == 0)
-            ++c.Errors;
-        else if (type == 1)
-            ++c.Replies;
-        else
+        if (type == 0 || type == 1) {
+            std::uint16_t sequence = static_cast<std::uint16_t>(Card16(b, at + 2));
+            if (type == 0) {
+                ++c.Errors;
+            } else {
+                ++c.Replies;
+                ++c.RepliesByOpcode[l.opcodeOf[sequence]];
+            }
+            if (After(sequence, l.waitedUpTo)) { // asked after the last wait ended: a new one
+                ++c.RoundTrips;
+                l.waitedUpTo = l.sent;
+            }
+        } else
             ++c.EventsByType[type];
         at += length;
     }
@@ -146,18 +166,25 @@ XProxy::Counts XProxy::TakeUntilQuiet(std::chrono::milliseconds quiet)
         Counts c = Take();
         if (c.Requests || c.Replies || c.Errors)
             quietSince = std::chrono::steady_clock::now();
-        total.RequestBytes += c.RequestBytes;
-        total.Requests += c.Requests;
-        total.Replies += c.Replies;
-        total.Errors += c.Errors;
-        for (std::size_t i = 0; i < c.ByOpcode.size(); ++i) {
-            total.ByOpcode[i] += c.ByOpcode[i];
-            total.BytesByOpcode[i] += c.BytesByOpcode[i];
-        }
-        for (std::size_t i = 0; i < c.EventsByType.size(); ++i)
-            total.EventsByType[i] += c.EventsByType[i];
+        Add(total, c);
     }
     return total;
+}
+
+void XProxy::Add(Counts& sum, const Counts& c)
+{
+    sum.RequestBytes += c.RequestBytes;
+    sum.Requests += c.Requests;
+    sum.Replies += c.Replies;
+    sum.RoundTrips += c.RoundTrips;
+    sum.Errors += c.Errors;
+    for (std::size_t i = 0; i < c.ByOpcode.size(); ++i) {
+        sum.ByOpcode[i] += c.ByOpcode[i];
+        sum.BytesByOpcode[i] += c.BytesByOpcode[i];
+        sum.RepliesByOpcode[i] += c.RepliesByOpcode[i];
+    }
+    for (std::size_t i = 0; i < c.EventsByType.size(); ++i)
+        sum.EventsByType[i] += c.EventsByType[i];
 }
 
 void XProxy::Serve()

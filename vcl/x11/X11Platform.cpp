@@ -144,13 +144,16 @@ X11Platform::X11Platform()
     detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
     ppi_ = ReadDpi(display_);
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
-                           "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_WORKAREA", "_NET_SUPPORTED",
-                           "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_STARTUP_ID",
-                           "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
-    static_assert(sizeof names / sizeof names[0] == sizeof(X11Atoms) / sizeof(Atom));
-    XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
-                 reinterpret_cast<Atom*>(&atoms_));
+                           "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WORKAREA", "_NET_SUPPORTED",
+                           "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+                           "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
+    constexpr std::size_t every = sizeof(X11Atoms) / sizeof(Atom);
+    static_assert(sizeof names / sizeof names[0] == every + sizeof(X11StartupAtoms) / sizeof(Atom));
+    Atom interned[sizeof names / sizeof names[0]] = {};
+    std::size_t asked = startup_.Id().empty() ? every : sizeof names / sizeof names[0];
+    XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(asked), False, interned);
+    std::memcpy(&atoms_, interned, sizeof atoms_);
+    std::memcpy(&startupAtoms_, interned + every, sizeof startupAtoms_);
     fonts_ = std::make_unique<X11Fonts>(*this);
     wait_.AddOwnSource(&look_);
 }
@@ -163,7 +166,20 @@ X11Platform::~X11Platform()
 
 void X11Platform::MainWindowShown()
 {
-    startup_.Complete(display_, RootWindow(display_, screen_), atoms_.NetStartupInfoBegin, atoms_.NetStartupInfo);
+    startup_.Complete(display_, RootWindow(display_, screen_), startupAtoms_.NetStartupInfoBegin,
+                      startupAtoms_.NetStartupInfo);
+}
+
+const X11DialogAtoms& X11Platform::DialogAtoms()
+{
+    if (!dialogAtoms_.NetWmWindowType) {
+        const char* names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
+                               "_NET_WM_STATE_MODAL"};
+        static_assert(sizeof names / sizeof names[0] == sizeof(X11DialogAtoms) / sizeof(Atom));
+        XInternAtoms(display_, const_cast<char**>(names), sizeof names / sizeof names[0], False,
+                     reinterpret_cast<Atom*>(&dialogAtoms_));
+    }
+    return dialogAtoms_;
 }
 
 std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(const TWindowDescription& description)
@@ -252,11 +268,18 @@ TFrameExtents X11Platform::FrameExtents(const TWindowDescription& description)
         return it->second;
     TFrameExtents extents;
     if (Supported(atoms_.NetRequestFrameExtents)) {
-        X11Window probe(*this, description);
-        XSelectInput(display_, probe.Id(), PropertyChangeMask);
+        // Bare: only what decides its frame, and nothing painted.
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        const TRect& b = description.Bounds;
+        Window probe = XCreateWindow(display_, RootWindow(display_, screen_), b.Left, b.Top,
+                                     static_cast<unsigned>(std::max(b.Width(), 1)),
+                                     static_cast<unsigned>(std::max(b.Height(), 1)), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWEventMask, &attributes);
+        X11Window::DescribeFrame(*this, probe, description);
         XEvent request{};
         request.xclient.type = ClientMessage;
-        request.xclient.window = probe.Id();
+        request.xclient.window = probe;
         request.xclient.message_type = atoms_.NetRequestFrameExtents;
         request.xclient.format = 32;
         XSendEvent(display_, RootWindow(display_, screen_), False, SubstructureRedirectMask | SubstructureNotifyMask,
@@ -266,15 +289,16 @@ TFrameExtents X11Platform::FrameExtents(const TWindowDescription& description)
         // not is waited for a fifth of a second, once.
         XEvent told;
         for (int waited = 0; waited < 200; waited += 10) {
-            if (XCheckTypedWindowEvent(display_, probe.Id(), PropertyNotify, &told) &&
+            if (XCheckTypedWindowEvent(display_, probe, PropertyNotify, &told) &&
                 told.xproperty.atom == atoms_.NetFrameExtents)
                 break;
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
             poll(&fd, 1, 10);
         }
-        std::vector<long> v = LongProperty(display_, probe.Id(), atoms_.NetFrameExtents, XA_CARDINAL, 4);
+        std::vector<long> v = LongProperty(display_, probe, atoms_.NetFrameExtents, XA_CARDINAL, 4);
         if (v.size() == 4) // left, right, top, bottom
             extents = {static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3])};
+        XDestroyWindow(display_, probe);
     }
     frames_[kind] = extents;
     return extents;

@@ -41,9 +41,11 @@
 // - [x] Xft.dpi at start and the plot's points as even blocks at
 //   any scale (shown by SkelmiraAtHigherDpi.ScalesTheLayoutAndDrawsEveryPointAsOneBlock)
 // - [x] a press that waits for no reply and, across a network, sends its
-//   points once; colours allocated once
+//   points once; colours allocated once; a start that writes each property
+//   once, to the shown window alone, and asks for atoms only as needed
 //   (shown by SkelmiraThroughAProxy.APressWaitsForNoReplyAndSendsLittleBesideItsPoints,
-//   SkelmiraThroughAProxy.TextColoursAreAllocatedOnceNotPerDraw)
+//   SkelmiraThroughAProxy.TextColoursAreAllocatedOnceNotPerDraw,
+//   SkelmiraThroughAProxy.AtStartEachPropertyGoesOnceAndFewRoundTripsAreMade)
 // - [x] protocol errors reported once each, and a lost server ending the
 //   program with a message (shown by ProtocolErrors.AreReportedOnceEachAndTheProgramGoesOn,
 //   Skelmira.ALostServerEndsTheProgramWithAMessage)
@@ -73,10 +75,18 @@
 class X11Fonts;
 class X11Window;
 
-struct X11Atoms {
-    Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints,
-        NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal, NetWmIcon, NetWorkarea, NetSupported,
-        NetRequestFrameExtents, NetFrameExtents, NetStartupId, NetStartupInfoBegin, NetStartupInfo;
+// Every atom is asked for with the others it is needed with, each group in
+// one round trip, and a group only when it is needed: over a network a name
+// costs its bytes and a round trip its latency.
+struct X11Atoms { // every start's
+    Atom WmProtocols, WmDeleteWindow, NetWmName, NetWmIconName, NetWmPid, Utf8String, MotifWmHints, NetWmIcon,
+        NetWorkarea, NetSupported, NetRequestFrameExtents, NetFrameExtents;
+};
+struct X11StartupAtoms { // a start a launcher waits for, asked with the others
+    Atom NetStartupId, NetStartupInfoBegin, NetStartupInfo;
+};
+struct X11DialogAtoms { // the first dialog's
+    Atom NetWmWindowType, NetWmWindowTypeDialog, NetWmState, NetWmStateModal;
 };
 
 class X11Platform : public TPlatform {
@@ -101,6 +111,8 @@ public:
     bool LocalServer() const { return localServer_; }
     int Screen() const { return screen_; }
     const X11Atoms& Atoms() const { return atoms_; }
+    const X11StartupAtoms& StartupAtoms() const { return startupAtoms_; } // None without a launcher
+    const X11DialogAtoms& DialogAtoms();
     X11Fonts& Fonts() const { return *fonts_; }
     // The pixel value of color on the screen's visual.
     unsigned long PixelOf(TColor color) const;
@@ -139,8 +151,10 @@ private:
     int screen_ = 0;
     bool localServer_ = true;
     int ppi_ = 96;
-    X11Atoms atoms_{};
     X11StartupNotice startup_;
+    X11Atoms atoms_{};
+    X11StartupAtoms startupAtoms_{};
+    X11DialogAtoms dialogAtoms_{};
     // The frame the window manager gives each kind of window (fixed or not, its role).
     std::map<std::pair<bool, TWindowRole>, TFrameExtents> frames_;
     std::unique_ptr<X11Fonts> fonts_;

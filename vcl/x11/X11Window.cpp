@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <unistd.h>
 
@@ -60,7 +61,8 @@ X11Window::X11Window(X11Platform& platform, const TWindowDescription& descriptio
     // only when it changes); copies and fills of the whole go through this one.
     copyGc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
     platform.Windows().Add(window_, this);
-    SetFrameHints();
+    DescribeFrame(platform, window_, description);
+    SetIdentity();
     SetCaption(description.Caption);
     SetIcon();
     EnsurePixmap();
@@ -82,7 +84,12 @@ X11Window::~X11Window()
 
 void X11Window::SetSizeHints()
 {
-    const TRect& b = Description().Bounds;
+    SetSizeHints(platform_.Dpy(), window_, Description());
+}
+
+void X11Window::SetSizeHints(Display* dpy, Window window, const TWindowDescription& d)
+{
+    const TRect& b = d.Bounds;
     XSizeHints* size = XAllocSizeHints();
     // Static gravity: the position is the client area's, both ways, so a move
     // reported by the window manager and set back lands where it was.
@@ -92,44 +99,30 @@ void X11Window::SetSizeHints()
     size->width = b.Width();
     size->height = b.Height();
     size->win_gravity = StaticGravity;
-    if (Description().Fixed) {
+    if (d.Fixed) {
         size->flags |= PMinSize | PMaxSize;
         size->min_width = size->max_width = b.Width();
         size->min_height = size->max_height = b.Height();
     }
-    XSetWMNormalHints(platform_.Dpy(), window_, size);
+    XSetWMNormalHints(dpy, window, size);
     XFree(size);
 }
 
-void X11Window::SetFrameHints()
+void X11Window::DescribeFrame(X11Platform& platform, Window window, const TWindowDescription& d)
 {
-    Display* dpy = platform_.Dpy();
-    const X11Atoms& atoms = platform_.Atoms();
-    const TWindowDescription& d = Description();
-    const TProgramIdentity& program = *d.Program;
-
+    Display* dpy = platform.Dpy();
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint | StateHint;
     wm->input = True;
     wm->initial_state = NormalState;
+    XSetWMHints(dpy, window, wm);
+    XFree(wm);
 
     // WM_CLASS names the program: "skelmira", "Skelmira".
-    std::string className = program.ClassName, instanceName = program.AppId;
-    XClassHint* classHint = XAllocClassHint();
-    classHint->res_name = instanceName.data();
-    classHint->res_class = className.data();
-    XSetWMProperties(dpy, window_, nullptr, nullptr, nullptr, 0, nullptr, wm, classHint);
-    XFree(wm);
-    XFree(classHint);
-    SetSizeHints();
-    Atom protocols[] = {atoms.WmDeleteWindow};
-    XSetWMProtocols(dpy, window_, protocols, 1);
-    long pid = static_cast<long>(getpid());
-    XChangeProperty(dpy, window_, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
-    // The taskbar shows the application's title.
-    SetUtf8Property(dpy, window_, atoms.NetWmIconName, atoms.Utf8String, program.Title);
-    XSetIconName(dpy, window_, program.Title.c_str());
+    std::string className = d.Program->ClassName, instanceName = d.Program->AppId;
+    XClassHint classHint{instanceName.data(), className.data()};
+    XSetClassHint(dpy, window, &classHint);
+    SetSizeHints(dpy, window, d);
 
     MotifWmHints motif{MwmHintsFunctions | MwmHintsDecorations, MwmFuncAll, MwmDecorAll, 0, 0};
     if (d.Actions != waAll) {
@@ -141,20 +134,43 @@ void X11Window::SetFrameHints()
             motif.functions |= (d.Actions & action) ? function : 0;
         motif.decorations = MwmDecorBorder | MwmDecorTitle | (d.SystemMenu ? MwmDecorMenu : 0);
     }
-    XChangeProperty(dpy, window_, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
+    const X11Atoms& atoms = platform.Atoms();
+    XChangeProperty(dpy, window, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&motif), 5);
 
-    // The launcher's startup notification is this window's.
-    if (d.Role == TWindowRole::Main && !platform_.StartupId().empty())
-        SetUtf8Property(dpy, window_, atoms.NetStartupId, atoms.Utf8String, platform_.StartupId());
-
     if (d.Role != TWindowRole::Main) {
-        if (X11Window* owner = platform_.Windows().Of(d.Owner))
-            XSetTransientForHint(dpy, window_, owner->Id());
-        SetAtomProperty(dpy, window_, atoms.NetWmWindowType, atoms.NetWmWindowTypeDialog);
+        if (X11Window* owner = platform.Windows().Of(d.Owner))
+            XSetTransientForHint(dpy, window, owner->Id());
+        const X11DialogAtoms& dialog = platform.DialogAtoms();
+        SetAtomProperty(dpy, window, dialog.NetWmWindowType, dialog.NetWmWindowTypeDialog);
         if (d.Role == TWindowRole::Modal)
-            SetAtomProperty(dpy, window_, atoms.NetWmState, atoms.NetWmStateModal);
+            SetAtomProperty(dpy, window, dialog.NetWmState, dialog.NetWmStateModal);
     }
+}
+
+void X11Window::SetIdentity()
+{
+    Display* dpy = platform_.Dpy();
+    const X11Atoms& atoms = platform_.Atoms();
+    const TProgramIdentity& program = *Description().Program;
+    Atom protocols[] = {atoms.WmDeleteWindow};
+    XSetWMProtocols(dpy, window_, protocols, 1);
+    // The process, and the machine it runs on, which gives the number its meaning.
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0)
+        XChangeProperty(dpy, window_, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(dpy, window_, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    // The taskbar shows the application's title.
+    SetUtf8Property(dpy, window_, atoms.NetWmIconName, atoms.Utf8String, program.Title);
+    XSetIconName(dpy, window_, program.Title.c_str());
+
+    // The launcher's startup notification is this window's.
+    if (Description().Role == TWindowRole::Main && !platform_.StartupId().empty())
+        SetUtf8Property(dpy, window_, platform_.StartupAtoms().NetStartupId, atoms.Utf8String,
+                        platform_.StartupId());
 }
 
 void X11Window::SetCaption(const std::string& caption)

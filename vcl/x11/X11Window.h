@@ -27,13 +27,18 @@ public:
     void SetReparented(bool v) { reparented_ = v; }
     // Another client destroyed the window: nothing is sent to it any more.
     void Destroyed() { destroyed_ = true; }
+    // What the window manager frames a window by (its kind, size, class and
+    // owner), on window: a form's, or a bare one asked about its frame.
+    static void DescribeFrame(X11Platform& platform, Window window, const TWindowDescription& description);
 
 private:
     void CaptionChanged() override;
     void BoundsChanged() override;
     void SetCaption(const std::string& caption);
-    void SetFrameHints();
+    // The rest of what a shown window carries: its process, icon title, launch.
+    void SetIdentity();
     void SetSizeHints();
+    static void SetSizeHints(Display* dpy, Window window, const TWindowDescription& description);
     void SetIcon();
     void EnsurePixmap();
 
