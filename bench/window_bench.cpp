@@ -1,7 +1,8 @@
 // Measures two window programs alternately on the current display: time from
 // exec to the window mapped and fully painted, resident memory after
 // painting, and click-to-paint latency on the plot button: from the release
-// of the mouse button to the server drawing into the plot.
+// of the mouse button to the server drawing the click's frame (the points,
+// then the count).
 //   window_bench ROUNDS NAME PATH TITLE NAME PATH TITLE
 #include "FindWindow.h"
 
@@ -38,12 +39,24 @@ struct Program {
     std::vector<double> start, rss, hwm, clicks;
 };
 
-// Waits for the server to draw into the plot's rectangle of w, as the DAMAGE
-// extension reports it; false after two seconds. Asking the server for the
-// pixels instead would load it with the asking and slow the program watched.
-bool WaitForPlotDrawn(Display* d, int damageEvent, std::chrono::steady_clock::time_point since)
+struct Area {
+    int x, y, width, height;
+    bool Meets(const XRectangle& r) const
+    {
+        return r.x < x + width && r.x + r.width > x && r.y < y + height && r.y + r.height > y;
+    }
+};
+constexpr Area Plot{14, 70, 300, 300}, Count{200, 376, 112, 13};
+
+// Waits for the server to draw a click's frame into w: the points into the
+// plot and the count's new caption, the last thing either program draws, as
+// the DAMAGE extension reports them; false after two seconds. Asking the
+// server for the pixels instead would load it with the asking and slow the
+// program watched.
+bool WaitForFrameDrawn(Display* d, int damageEvent, std::chrono::steady_clock::time_point since)
 {
     int fd = ConnectionNumber(d);
+    bool plot = false, count = false;
     while (Clock::now() - since < std::chrono::seconds(2)) {
         while (XPending(d)) {
             XEvent e;
@@ -51,7 +64,9 @@ bool WaitForPlotDrawn(Display* d, int damageEvent, std::chrono::steady_clock::ti
             if (e.type != damageEvent + XDamageNotify)
                 continue;
             const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
-            if (n.area.x < 14 + 300 && n.area.x + n.area.width > 14 && n.area.y < 70 + 300 && n.area.y + n.area.height > 70)
+            plot = plot || Plot.Meets(n.area);
+            count = count || (plot && Count.Meets(n.area));
+            if (plot && count)
                 return true;
         }
         fd_set fds;
@@ -144,8 +159,8 @@ bool Round(Display* d, int damageEvent, Program& p, int presses)
             Drain(d);
             auto t = Clock::now();
             Button(d, false);
-            if (WaitForPlotDrawn(d, damageEvent, t))
-                p.clicks.push_back(Ms(Clock::now() - t));
+            if (WaitForFrameDrawn(d, damageEvent, t))
+                p.clicks.push_back(Ms(Clock::now() - t) * 1000);
         }
         XDamageDestroy(d, damage);
     }
@@ -185,8 +200,8 @@ int main(int argc, char** argv)
     PrintRow("start to painted (ms)", a.start, b.start, 0.5);
     PrintRow("VmRSS after paint (KiB)", a.rss, b.rss, 0.5);
     PrintRow("VmHWM after paint (KiB)", a.hwm, b.hwm, 0.5);
-    PrintRow("click to paint, median (ms)", a.clicks, b.clicks, 0.5);
-    PrintRow("click to paint, p95 (ms)", a.clicks, b.clicks, 0.95);
+    PrintRow("click to frame, median (us)", a.clicks, b.clicks, 0.5);
+    PrintRow("click to frame, p95 (us)", a.clicks, b.clicks, 0.95);
     std::printf("%d rounds each, alternating; %zu clicks each\n", rounds, a.clicks.size());
     XCloseDisplay(d);
     return 0;

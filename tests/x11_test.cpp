@@ -613,6 +613,51 @@ TEST(SkelmiraUnderALyingWindowManager, OpensWholeOnTheScreen)
     }
 }
 
+// An Expose is answered from the back buffer, which may get a press's
+// points a moment after the window: exposed at once after each press, or
+// after a pause, the plot is the generator's points, every one.
+TEST(SkelmiraExposed, ShowsEveryPointOfThePressesBefore)
+{
+    for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "exposed at once" : "exposed after a pause");
+        Server server;
+        server.Start();
+        Display* dpy = server.dpy;
+        Child program = Child::Start({FIXED_CLOCK_BINARY}, server.display, "exposed");
+        Window window = FindWindow(dpy, "Skelmira");
+        ASSERT_NE(window, 0u) << Child::Read(program.err);
+        ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
+        TSkelmira model(ClockSeed(FixedClockMs));
+        std::vector<bool> expected(300 * 300, false);
+        for (int press = 0; press < 3; ++press) {
+            int x = model.Next(300), firstX = -1, firstY = -1;
+            for (int i = 0; i < 1000; ++i) {
+                int y = model.Next(300);
+                if (!expected[static_cast<std::size_t>(y * 300 + x)] && firstX < 0)
+                    firstX = x, firstY = y;
+                expected[static_cast<std::size_t>(y * 300 + x)] = true;
+                x = y;
+            }
+            Click(dpy, window, 277, 56);
+            // As soon as the window has the press's points, or once they have settled.
+            auto until = std::chrono::steady_clock::now() + 2s;
+            while (Shot(dpy, window, PlotX + firstX, PlotY + firstY, 1, 1).At(0, 0) != Black)
+                ASSERT_LT(std::chrono::steady_clock::now(), until) << "press " << press << " drew nothing";
+            if (!atOnce)
+                std::this_thread::sleep_for(50ms);
+            XClearArea(dpy, window, 0, 0, 0, 0, True); // no background: only the Expose
+            XSync(dpy, False);
+        }
+        std::this_thread::sleep_for(100ms);
+        Shot plot(dpy, window, PlotX, PlotY, 300, 300);
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                wrong += (plot.At(x, y) == Black) != expected[static_cast<std::size_t>(y * 300 + x)];
+        EXPECT_EQ(wrong, 0) << "pixels unlike the generator's";
+    }
+}
+
 TEST_F(Skelmira, ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
 {
     XResizeWindow(server.dpy, window, 500, 600); // as a window manager that ignores the hints

@@ -70,8 +70,10 @@ namespace {
 
 class X11Painter : public TPainter {
 public:
-    X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen)
-        : TPainter(platform), platform_(platform), target_(target), window_(window), gc_(gc), onScreen_(onScreen)
+    X11Painter(X11Platform& platform, Drawable target, Window window, GC gc, std::vector<TRect>& onScreen,
+               X11DeferredPoints& deferred, GC unclipped)
+        : TPainter(platform), platform_(platform), target_(target), window_(window), gc_(gc), onScreen_(onScreen),
+          deferred_(deferred), unclipped_(unclipped)
     {
         Display* dpy = platform.Dpy();
         int screen = platform.Screen();
@@ -182,11 +184,15 @@ protected:
             && (changes = bitmap.ChangesSince(shown_.Version, first)) && Addable(bitmap, dest, *changes, first)) {
             // Points only add to what is there. Where the server is on this
             // machine, bytes are cheap and a copy is not: they go onto the
-            // window too, first, which then needs no copy of the plot. Across
-            // a network (ssh -X, a thin client) they go once, into the back
+            // window, which then needs no copy of the plot, and into the back
+            // buffer once the window has the rest of its frame. Across a
+            // network (ssh -X, a thin client) they go once, into the back
             // buffer, whose copy to the window is one small request.
             if (platform_.LocalServer()) {
-                DrawChanges(bitmap, dest, *changes, first, {window_, target_});
+                deferring_ = true;
+                deferArea_ = dest;
+                DrawChanges(bitmap, dest, *changes, first, {window_});
+                deferring_ = false;
                 onScreen_.push_back(dest);
             } else {
                 DrawChanges(bitmap, dest, *changes, first, {target_});
@@ -195,15 +201,25 @@ protected:
             DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
             DrawChanges(bitmap, dest, *changes, first, {target_});
         } else {
+            Before(dest);
             DrawWhole(bitmap, dest);
         }
         shown_ = {bitmap.Id(), bitmap.Version(), dest, whole};
     }
 
 private:
+    // Points still bound for the target go before what is drawn over them
+    // (the clip's part of r: nothing is drawn outside it).
+    void Before(const TRect& r)
+    {
+        if (deferred_.Meets(clip_.Intersect(r)))
+            deferred_.Send(platform_.Dpy(), target_, unclipped_);
+    }
+
     // Something else drawn inside the clip over the bitmap last drawn: it is no longer there whole.
     void Drawn(const TRect& r)
     {
+        Before(r);
         if (shown_.Valid && !clip_.Intersect(r).Intersect(shown_.Dest).IsEmpty())
             shown_.Valid = false;
     }
@@ -268,6 +284,8 @@ private:
         SetColor(color);
         for (Drawable d : targets_)
             XDrawPoints(platform_.Dpy(), d, gc_, points_.data() + from, static_cast<int>(to - from), CoordModeOrigin);
+        if (deferring_)
+            deferred_.Add(platform_.PixelOf(color), points_.data() + from, to - from, deferArea_);
     }
 
     void FlushRects(TColor color)
@@ -277,6 +295,8 @@ private:
         SetColor(color);
         for (Drawable d : targets_)
             XFillRectangles(platform_.Dpy(), d, gc_, rects_.data(), static_cast<int>(rects_.size()));
+        if (deferring_)
+            deferred_.Add(platform_.PixelOf(color), rects_.data(), rects_.size(), deferArea_);
         rects_.clear();
     }
 
@@ -365,6 +385,10 @@ private:
     Window window_;
     GC gc_;
     std::vector<TRect>& onScreen_;
+    X11DeferredPoints& deferred_;
+    GC unclipped_;
+    bool deferring_ = false; // the changes drawn go to the target later
+    TRect deferArea_; // where they go
     bool dotsSet_ = false; // the GC's dashes are the focus mark's dots
     int lineStyle_ = LineSolid;
     // Lines solid, or dotted for the focus mark; changed only when it changes.
@@ -393,7 +417,53 @@ private:
 } // namespace
 
 std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
-                                         std::vector<TRect>& onScreen)
+                                         std::vector<TRect>& onScreen, X11DeferredPoints& deferred,
+                                         GC unclipped)
 {
-    return std::make_unique<X11Painter>(platform, target, window, gc, onScreen);
+    return std::make_unique<X11Painter>(platform, target, window, gc, onScreen, deferred, unclipped);
+}
+
+namespace {
+
+TRect Joined(const TRect& a, const TRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+} // namespace
+
+void X11DeferredPoints::Add(unsigned long pixel, const XPoint* points, std::size_t count, const TRect& area)
+{
+    if (!Pending())
+        due_ = Clock::now() + Lag;
+    runs_.push_back({pixel, false, points_.size(), points_.size() + count});
+    points_.insert(points_.end(), points, points + count);
+    area_ = Joined(area_, area);
+}
+
+void X11DeferredPoints::Add(unsigned long pixel, const XRectangle* rects, std::size_t count, const TRect& area)
+{
+    if (!Pending())
+        due_ = Clock::now() + Lag;
+    runs_.push_back({pixel, true, rects_.size(), rects_.size() + count});
+    rects_.insert(rects_.end(), rects, rects + count);
+    area_ = Joined(area_, area);
+}
+
+void X11DeferredPoints::Send(Display* dpy, Drawable target, GC gc)
+{
+    for (const Run& r : runs_) {
+        XSetForeground(dpy, gc, r.pixel);
+        int n = static_cast<int>(r.to - r.from);
+        if (r.rects)
+            XFillRectangles(dpy, target, gc, rects_.data() + r.from, n);
+        else
+            XDrawPoints(dpy, target, gc, points_.data() + r.from, n, CoordModeOrigin);
+    }
+    runs_.clear();
+    points_.clear();
+    rects_.clear();
+    area_ = {};
 }

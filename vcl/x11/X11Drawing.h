@@ -3,6 +3,7 @@
 
 #include "X11Platform.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,9 +27,42 @@ private:
     std::map<std::pair<std::string, int>, _XftFont*> cache_;
 };
 
+// Points a paint drew straight onto the window (a local server's), bound
+// for the back buffer too. They go there a moment later, so that the server
+// draws what is seen first and the back buffer's copy after the frame, off
+// its way to the screen; at once where anything is drawn over them or copied
+// from where they go.
+class X11DeferredPoints {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds Lag{1};
+
+    void Add(unsigned long pixel, const XPoint* points, std::size_t count, const TRect& area);
+    void Add(unsigned long pixel, const XRectangle* rects, std::size_t count, const TRect& area);
+    bool Pending() const { return !runs_.empty(); }
+    bool Meets(const TRect& r) const { return Pending() && !area_.Intersect(r).IsEmpty(); }
+    Clock::time_point Due() const { return due_; } // Lag after the first of them
+    // Through gc, unclipped (each was inside the clip it was drawn in), whose foreground it sets.
+    void Send(Display* dpy, Drawable target, GC gc);
+
+private:
+    struct Run {
+        unsigned long pixel;
+        bool rects;
+        std::size_t from, to;
+    };
+    std::vector<Run> runs_;
+    std::vector<XPoint> points_;
+    std::vector<XRectangle> rects_;
+    TRect area_;
+    Clock::time_point due_;
+};
+
 // Paints into target, the window's off-screen pixmap, through gc, which is
 // the painter's alone (it keeps its clip from paint to paint). What it also
 // draws straight onto window it adds to onScreen, so that the window need
-// not copy it.
+// not copy it, and leaves in deferred for target, to be sent through the
+// unclipped GC.
 std::unique_ptr<TPainter> MakeX11Painter(X11Platform& platform, Drawable target, Window window, GC gc,
-                                         std::vector<TRect>& onScreen);
+                                         std::vector<TRect>& onScreen, X11DeferredPoints& deferred,
+                                         GC unclipped);

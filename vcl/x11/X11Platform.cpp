@@ -156,6 +156,7 @@ X11Platform::X11Platform()
     std::memcpy(&startupAtoms_, interned + every, sizeof startupAtoms_);
     fonts_ = std::make_unique<X11Fonts>(*this);
     wait_.AddOwnSource(&look_);
+    wait_.AddOwnSource(&catchUp_);
 }
 
 X11Platform::~X11Platform()
@@ -339,6 +340,31 @@ bool X11Platform::Wait(int timeoutMs)
             (this->*handlers[x.type])(x, *window);
     }
     return true;
+}
+
+void X11Platform::CatchUp::Prepare(std::vector<TWaitHandle>&, int& timeoutMs)
+{
+    platform_.windows_.ForEach([&](X11Window* w) {
+        if (!w->Deferred().Pending())
+            return;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(w->Deferred().Due() - X11DeferredPoints::Clock::now());
+        int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+    });
+}
+
+void X11Platform::CatchUp::Dispatch(const std::vector<TWaitHandle>&)
+{
+    bool sent = false;
+    auto now = X11DeferredPoints::Clock::now();
+    platform_.windows_.ForEach([&](X11Window* w) {
+        if (w->Deferred().Pending() && w->Deferred().Due() <= now) {
+            w->CatchUp();
+            sent = true;
+        }
+    });
+    if (sent)
+        XFlush(platform_.display_);
 }
 
 void X11Platform::LookChanged()

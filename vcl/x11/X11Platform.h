@@ -26,8 +26,10 @@
 //   Skelmira.AWindowDestroyedFromOutsideEndsTheProgramWithZero)
 // - [x] moves the window manager makes, reparented or not (shown by
 //   ErrorBox.CentresOverTheFormWhereItWasMoved, SkelmiraOnTheBus.test_extents_are_the_window_and_follow_it_when_it_moves)
-// - [x] Expose from an off-screen pixmap, and the face outside a layout the
-//   window manager sized past (shown by Depths.ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere,
+// - [x] Expose from an off-screen pixmap, which gets a press's points a
+//   moment after the window where the server is local, and the face outside
+//   a layout the window manager sized past (shown by Depths.ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere,
+//   SkelmiraExposed.ShowsEveryPointOfThePressesBefore,
 //   Skelmira.ResizedAgainstItsHintsItPaintsTheFaceOutsideTheLayout)
 // - [x] any visual, colormapped ones too (shown by Depths.ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
 // - [x] text through Xft, in the face fontconfig prefers, a bitmap face too
@@ -163,6 +165,16 @@ private:
     std::bitset<256> keysDown_; // by keycode: a press of a key already down is its autorepeat
     std::vector<long> icon_;
     TConnectionWait wait_;
+    // Sends each back buffer what its window was given straight, when due.
+    class CatchUp : public TWaitSource {
+    public:
+        explicit CatchUp(X11Platform& platform) : platform_(platform) {}
+        void Prepare(std::vector<TWaitHandle>& handles, int& timeoutMs) override;
+        void Dispatch(const std::vector<TWaitHandle>& handles) override;
+
+    private:
+        X11Platform& platform_;
+    } catchUp_{*this};
     // After the windows: it tells them of a change (and may wait a few
     // milliseconds for the portal as it is made).
     TDesktopLook look_{[this] { LookChanged(); }};

@@ -231,6 +231,7 @@ void X11Window::EnsurePixmap()
         return;
     Display* dpy = platform_.Dpy();
     painter_.reset();
+    deferred_ = {}; // the new pixmap is painted whole
     if (pixmap_)
         XFreePixmap(dpy, pixmap_);
     pixmap_ = XCreatePixmap(dpy, window_, static_cast<unsigned>(w), static_cast<unsigned>(h),
@@ -245,7 +246,7 @@ TPainter& X11Window::BeginPaint()
 {
     EnsurePixmap();
     if (!painter_)
-        painter_ = MakeX11Painter(platform_, pixmap_, window_, gc_, onScreen_);
+        painter_ = MakeX11Painter(platform_, pixmap_, window_, gc_, onScreen_, deferred_, copyGc_);
     return *painter_;
 }
 
@@ -261,10 +262,18 @@ void X11Window::EndPaint()
     XFlush(platform_.Dpy());
 }
 
+void X11Window::CatchUp()
+{
+    if (!destroyed_)
+        deferred_.Send(platform_.Dpy(), pixmap_, copyGc_);
+}
+
 void X11Window::Copy(int x, int y, int width, int height)
 {
     if (destroyed_)
         return;
+    if (deferred_.Meets({x, y, x + width, y + height}))
+        CatchUp();
     XCopyArea(platform_.Dpy(), pixmap_, window_, copyGc_, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height), x, y);
 }

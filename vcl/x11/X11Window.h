@@ -1,6 +1,7 @@
 // A form's top-level X window and the off-screen pixmap it is painted into.
 #pragma once
 
+#include "X11Drawing.h"
 #include "X11Platform.h"
 
 #include <memory>
@@ -19,6 +20,9 @@ public:
 
     // Puts part of the pixmap back on screen, as an Expose asks.
     void Copy(int x, int y, int width, int height);
+    // What was drawn straight onto the window and not yet into the pixmap.
+    const X11DeferredPoints& Deferred() const { return deferred_; }
+    void CatchUp();
     // The window manager or the server moved or resized it.
     using TNativeWindow::Configured;
     Window Id() const { return window_; }
@@ -48,6 +52,7 @@ private:
     int pixmapWidth_ = 0, pixmapHeight_ = 0;
     GC gc_ = nullptr;
     std::vector<TRect> onScreen_; // painted straight onto the window too: no copy needed
+    X11DeferredPoints deferred_; // and bound for the pixmap once the frame is on the window
     GC copyGc_ = nullptr; // unclipped: the back buffer's copies to the window, and its first fill
     bool reparented_ = false;
     bool destroyed_ = false;
