@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -56,7 +57,7 @@ void PlotButton(Display* d, Window w, GC gc, XftDraw* draw, XftFont* font, XftCo
         Edge(d, w, gc, x + 1, y + 1, width - 2, height - 2, 0xDFDFDF, 0x808080);
     }
     const char* caption = "1000 x Rand";
-    int length = static_cast<int>(__builtin_strlen(caption)), shift = down ? 1 : 0;
+    int length = static_cast<int>(std::strlen(caption)), shift = down ? 1 : 0;
     XGlyphInfo g;
     XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(caption), length, &g);
     XftDrawStringUtf8(draw, black, font, x + (width - g.xOff) / 2 + shift,
@@ -113,10 +114,10 @@ int main()
             Edge(d, w, gc, 240, 48, 75, 17, 0xFFFFFF, 0);
             for (const Caption& c : captions) {
                 XGlyphInfo g;
-                XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(c.text), static_cast<int>(__builtin_strlen(c.text)), &g);
+                XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8*>(c.text), static_cast<int>(std::strlen(c.text)), &g);
                 int x = c.x - g.xOff * c.align / 2;
                 XftDrawStringUtf8(draw, &black, font, x, c.y + font->ascent, reinterpret_cast<const FcChar8*>(c.text),
-                                  static_cast<int>(__builtin_strlen(c.text)));
+                                  static_cast<int>(std::strlen(c.text)));
             }
         } else if (e.type == ButtonPress) {
             pressed = onButton(e.xbutton);

@@ -23,9 +23,13 @@ X11Fonts::~X11Fonts()
 
 XftFont* X11Fonts::Get(const TFont& font)
 {
+    if (lastFace_ && lastSize_ == font.PixelSize() && lastName_ == font.Name)
+        return lastFace_;
     std::pair<std::string, int> key{font.Name, font.PixelSize()};
-    if (auto it = cache_.find(key); it != cache_.end())
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        Remember(key, it->second);
         return it->second;
+    }
     // Grey edges need a visual with colour channels to blend in; on a
     // colormapped one the server's RENDER draws each string as a solid box
     // (Xvfb at depth 8), so Xft draws solid glyphs with core requests there.
@@ -49,14 +53,30 @@ XftFont* X11Fonts::Get(const TFont& font)
         throw Exception(NoFaceReason(font.Name));
     }
     cache_.emplace(key, face);
+    Remember(key, face);
     return face;
+}
+
+void X11Fonts::Remember(const std::pair<std::string, int>& key, XftFont* face)
+{
+    lastFace_ = face;
+    lastName_ = key.first;
+    lastSize_ = key.second;
 }
 
 int X11Fonts::TextWidth(const TFont& font, std::string_view text)
 {
+    XftFont* face = Get(font);
+    for (const Measure& m : measured_)
+        if (m.face == face && m.text == text)
+            return m.width;
     XGlyphInfo extents;
-    XftTextExtentsUtf8(platform_.Dpy(), Get(font), reinterpret_cast<const FcChar8*>(text.data()),
+    XftTextExtentsUtf8(platform_.Dpy(), face, reinterpret_cast<const FcChar8*>(text.data()),
                        static_cast<int>(text.size()), &extents);
+    Measure& m = measured_[nextMeasure_++ % measured_.size()];
+    m.face = face;
+    m.text.assign(text); // into the room the text before it had
+    m.width = extents.xOff;
     return extents.xOff;
 }
 
@@ -180,26 +200,25 @@ protected:
         bool whole = clip_.Intersect(dest) == dest;
         std::size_t first = 0;
         const std::vector<TPoint>* changes = nullptr;
+        // Points only add to what is there. Where the server is on this
+        // machine, bytes are cheap and a copy is not: they go straight onto
+        // the window. Across a network (ssh -X, a thin client) they go once,
+        // into the back buffer, whose copy to the window is one small request.
+        bool local = platform_.LocalServer();
         if (whole && shown_.Valid && shown_.Id == bitmap.Id() && shown_.Dest == dest
             && (changes = bitmap.ChangesSince(shown_.Version, first)) && Addable(bitmap, dest, *changes, first)) {
-            // Points only add to what is there. Where the server is on this
-            // machine, bytes are cheap and a copy is not: they go onto the
-            // window, which then needs no copy of the plot, and into the back
-            // buffer once the window has the rest of its frame. Across a
-            // network (ssh -X, a thin client) they go once, into the back
-            // buffer, whose copy to the window is one small request.
-            if (platform_.LocalServer()) {
-                deferring_ = true;
-                deferArea_ = dest;
-                DrawChanges(bitmap, dest, *changes, first, {window_});
-                deferring_ = false;
-                onScreen_.push_back(dest);
+            if (local)
+                DrawStraight(bitmap, dest, *changes, first, false);
+            else
+                DrawChanges(bitmap, dest, *changes, first, {target_});
+        } else if (whole && (changes = bitmap.ChangesSince(0, first)) && Addable(bitmap, dest, *changes, first)) {
+            // The fill it was made with, and the writes since: a new bitmap's first press.
+            if (local) {
+                DrawStraight(bitmap, dest, *changes, first, true);
             } else {
+                DoFillRect(dest, bitmap.Fill());
                 DrawChanges(bitmap, dest, *changes, first, {target_});
             }
-        } else if (whole && (changes = bitmap.ChangesSince(0, first)) && Addable(bitmap, dest, *changes, first)) {
-            DoFillRect(dest, bitmap.Fill()); // the fill it was made with, and the writes since
-            DrawChanges(bitmap, dest, *changes, first, {target_});
         } else {
             Before(dest);
             DrawWhole(bitmap, dest);
@@ -208,6 +227,26 @@ protected:
     }
 
 private:
+    // Onto the window, which then needs no copy of dest (onScreen), and into
+    // the back buffer a moment later (X11DeferredPoints), after the rest of
+    // the frame: the fill first where fill says so.
+    void DrawStraight(const TBitmap& bitmap, const TRect& dest, const std::vector<TPoint>& changes, std::size_t first,
+                      bool fill)
+    {
+        deferring_ = true;
+        deferArea_ = dest;
+        if (fill) {
+            SetColor(bitmap.Fill());
+            XRectangle r{static_cast<short>(dest.Left), static_cast<short>(dest.Top),
+                         static_cast<unsigned short>(dest.Width()), static_cast<unsigned short>(dest.Height())};
+            XFillRectangles(platform_.Dpy(), window_, gc_, &r, 1);
+            deferred_.Add(platform_.PixelOf(bitmap.Fill()), &r, 1, dest);
+        }
+        DrawChanges(bitmap, dest, changes, first, {window_});
+        deferring_ = false;
+        onScreen_.push_back(dest);
+    }
+
     // Points still bound for the target go before what is drawn over them
     // (the clip's part of r: nothing is drawn outside it).
     void Before(const TRect& r)

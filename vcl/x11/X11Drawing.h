@@ -3,6 +3,7 @@
 
 #include "X11Platform.h"
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -23,8 +24,24 @@ public:
     int LineHeight(const TFont& font);
 
 private:
+    void Remember(const std::pair<std::string, int>& key, _XftFont* face);
+
     X11Platform& platform_;
     std::map<std::pair<std::string, int>, _XftFont*> cache_;
+    // The face last asked for: a paint asks for one face again and again.
+    _XftFont* lastFace_ = nullptr;
+    std::string lastName_;
+    int lastSize_ = 0;
+    // The last few texts measured in each face, their widths: a press
+    // measures a caption three times and fits a label's twice, and only the
+    // count's changes. A face's measures never change.
+    struct Measure {
+        const _XftFont* face = nullptr;
+        std::string text;
+        int width = 0;
+    };
+    std::array<Measure, 16> measured_;
+    std::size_t nextMeasure_ = 0;
 };
 
 // Points a paint drew straight onto the window (a local server's), bound

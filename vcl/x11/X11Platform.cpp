@@ -143,6 +143,10 @@ X11Platform::X11Platform()
     Bool supported = False;
     detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
     ppi_ = ReadDpi(display_);
+    Visual* visual = DefaultVisual(display_, screen_);
+    trueColor_ = visual->c_class == TrueColor || visual->c_class == DirectColor;
+    for (auto [channel, mask] : {std::pair{0, visual->red_mask}, {1, visual->green_mask}, {2, visual->blue_mask}})
+        channels_[channel] = {MaskShift(mask), mask >> MaskShift(mask)};
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID",
                            "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WORKAREA", "_NET_SUPPORTED",
                            "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
@@ -190,15 +194,10 @@ std::unique_ptr<TNativeWindow> X11Platform::CreateWindow(const TWindowDescriptio
 
 unsigned long X11Platform::PixelOf(TColor color) const
 {
-    Visual* v = DefaultVisual(display_, screen_);
-    if (v->c_class == TrueColor || v->c_class == DirectColor) {
-        auto channel = [](unsigned long value, unsigned long mask) {
-            int shift = MaskShift(mask);
-            unsigned long max = mask >> shift;
-            return ((value * max + 127) / 255) << shift;
-        };
-        return channel((color >> 16) & 0xFF, v->red_mask) | channel((color >> 8) & 0xFF, v->green_mask)
-            | channel(color & 0xFF, v->blue_mask);
+    if (trueColor_) {
+        auto channel = [](unsigned long value, const Channel& c) { return ((value * c.Max + 127) / 255) << c.Shift; };
+        return channel((color >> 16) & 0xFF, channels_[0]) | channel((color >> 8) & 0xFF, channels_[1])
+            | channel(color & 0xFF, channels_[2]);
     }
     // A colormapped visual: each colour the layer uses is allocated once (a
     // round trip), and stays for as long as the program runs.

@@ -179,6 +179,13 @@ private:
     // milliseconds for the portal as it is made).
     TDesktopLook look_{[this] { LookChanged(); }};
     mutable std::map<TColor, unsigned long> allocated_; // on a colormapped visual
+    // A TrueColor visual's channels, red, green, blue: where each sits in a pixel, and its largest value.
+    struct Channel {
+        int Shift = 0;
+        unsigned long Max = 0;
+    };
+    bool trueColor_ = false;
+    std::array<Channel, 3> channels_{};
 };
 
 std::unique_ptr<TPlatform> CreateX11Platform();
