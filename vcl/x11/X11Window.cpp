@@ -1,5 +1,6 @@
 // Top-level windows: frame hints for the window manager, and the pixmap that
-// all painting goes into, copied to the screen after painting and on Expose.
+// all painting goes into, copied to the screen after painting and on Expose
+// (a press's points, where the server is local, go onto the window first).
 #include "X11Window.h"
 
 #include "X11Drawing.h"

@@ -52,8 +52,8 @@ private:
     int pixmapWidth_ = 0, pixmapHeight_ = 0;
     GC gc_ = nullptr;
     std::vector<TRect> onScreen_; // painted straight onto the window too: no copy needed
-    X11DeferredPoints deferred_; // and bound for the pixmap once the frame is on the window
-    GC copyGc_ = nullptr; // unclipped: the back buffer's copies to the window, and its first fill
+    X11DeferredPoints deferred_; // and bound for the pixmap a moment later
+    GC copyGc_ = nullptr; // unclipped: the back buffer's copies to the window, its first fill, the deferred points
     bool reparented_ = false;
     bool destroyed_ = false;
     std::unique_ptr<TPainter> painter_;
