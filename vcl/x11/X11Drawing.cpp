@@ -475,19 +475,21 @@ TRect Joined(const TRect& a, const TRect& b)
 
 void X11DeferredPoints::Add(unsigned long pixel, const XPoint* points, std::size_t count, const TRect& area)
 {
-    if (!Pending())
-        due_ = Clock::now() + Lag;
-    runs_.push_back({pixel, false, points_.size(), points_.size() + count});
+    Note({pixel, false, points_.size(), points_.size() + count}, area);
     points_.insert(points_.end(), points, points + count);
-    area_ = Joined(area_, area);
 }
 
 void X11DeferredPoints::Add(unsigned long pixel, const XRectangle* rects, std::size_t count, const TRect& area)
 {
+    Note({pixel, true, rects_.size(), rects_.size() + count}, area);
+    rects_.insert(rects_.end(), rects, rects + count);
+}
+
+void X11DeferredPoints::Note(const Run& run, const TRect& area)
+{
     if (!Pending())
         due_ = Clock::now() + Lag;
-    runs_.push_back({pixel, true, rects_.size(), rects_.size() + count});
-    rects_.insert(rects_.end(), rects, rects + count);
+    runs_.push_back(run);
     area_ = Joined(area_, area);
 }
 

@@ -68,6 +68,8 @@ private:
         bool rects;
         std::size_t from, to;
     };
+    void Note(const Run& run, const TRect& area); // the first starts the lag
+
     std::vector<Run> runs_;
     std::vector<XPoint> points_;
     std::vector<XRectangle> rects_;
