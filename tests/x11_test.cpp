@@ -717,7 +717,7 @@ TEST(SkelmiraThroughAProxy, APressWaitsForNoReplyAndSendsLittleBesideItsPoints)
 // The start through the proxy, under no window manager and under one that
 // answers what its frames are: the icon (14 KB of the start) and every other
 // property go once, never to the window asked about its frame as well, and
-// nothing is asked whose answer goes unused.
+// no round trip is made for what goes unused (an atom of its own, once).
 TEST(SkelmiraThroughAProxy, AtStartEachPropertyGoesOnceAndFewRoundTripsAreMade)
 {
     struct Case {

@@ -32,9 +32,9 @@ private:
     _XftFont* lastFace_ = nullptr;
     std::string lastName_;
     int lastSize_ = 0;
-    // The last few texts measured in each face, their widths: a press
-    // measures a caption three times and fits a label's twice, and only the
-    // count's changes. A face's measures never change.
+    // The last few texts measured, by face, and their widths: a press asks
+    // eight times, for the button's caption and the count's, and only the
+    // count's is new. A face's measures never change.
     struct Measure {
         const _XftFont* face = nullptr;
         std::string text;
