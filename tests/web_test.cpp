@@ -31,10 +31,6 @@ TEST(WebPage, LoadsWithNoErrorAndAsksOnlyForItsOwnFiles)
             << file;
 }
 
-} // namespace
-
-namespace {
-
 using Nodes = std::vector<TAxNode>;
 
 // The nodes of the roles a screen reader stops at, with their names.
@@ -140,10 +136,6 @@ TEST(WebPageAccessibility, TheErrorBoxIsAModalAlertDialog)
     EXPECT_TRUE(Eventually([&] { return Focused(AccessibilityTree(page)) == "OK"; }));
 }
 
-} // namespace
-
-namespace {
-
 // Dark pixels of the canvas in (left, top)-(right, bottom): a caption's ink.
 int Ink(WebDriver& page, int left, int top, int right, int bottom)
 {
@@ -188,10 +180,6 @@ TEST(WebPageScale, TheWindowFollowsTheScaleAndDrawsAtIt)
     EXPECT_TRUE(Eventually([&] { return page.ClientSize() == std::make_pair(327, 413); }));
     EXPECT_EQ(page.Errors(), "");
 }
-
-} // namespace
-
-namespace {
 
 // Once loaded the page opens with its host gone: its service worker keeps
 // its files.
@@ -263,10 +251,6 @@ TEST(WebPage, WhereItCannotRunItSaysWhy)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Idle, the page's loop waits with nothing to wake it, as the desktop's
 // does; a storm of changes of scale ends where the last one left it, and a
 // page hidden and shown again goes on.
@@ -288,10 +272,6 @@ TEST(WebPage, IdleItSleepsAndAfterAStormItGoesOn)
     EXPECT_TRUE(Eventually([&] { return Has(AccessibilityTree(page), "StaticText", "Rand Count : 1000"); }));
     EXPECT_EQ(page.Errors(), "");
 }
-
-} // namespace
-
-namespace {
 
 // A canvas the browser dropped (memory short, a lost GPU) comes back blank:
 // the window is painted again whole, the plot's points with it. Headless

@@ -306,6 +306,37 @@ unsigned long AsShown(Display* dpy, unsigned long rgb)
     return cut(rgb >> 16 & 0xFF, v->red_mask) << 16 | cut(rgb >> 8 & 0xFF, v->green_mask) << 8 | cut(rgb & 0xFF, v->blue_mask);
 }
 
+// The plot the fixed clock's presses make: each press's pairs (r(n),
+// r(n+1)) of the generator's exact sequence, as pixels of the 300 x 300 plot.
+class TPlotModel {
+public:
+    TPlotModel() : generator_(ClockSeed(FixedClockMs)) {}
+    // One press; the first pixel it sets that was not set before.
+    std::pair<int, int> Press()
+    {
+        std::pair<int, int> first{-1, -1};
+        int x = generator_.Next(300);
+        for (int i = 0; i < 1000; ++i) {
+            int y = generator_.Next(300);
+            if (!At(x, y)) {
+                ++set_;
+                if (first.first < 0)
+                    first = {x, y};
+            }
+            pixels_[static_cast<std::size_t>(y * 300 + x)] = true;
+            x = y;
+        }
+        return first;
+    }
+    bool At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * 300 + x)]; }
+    int Set() const { return set_; }
+
+private:
+    TSkelmira generator_;
+    std::vector<bool> pixels_ = std::vector<bool>(300 * 300, false);
+    int set_ = 0;
+};
+
 class Depths : public testing::TestWithParam<int> {};
 
 TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
@@ -320,19 +351,12 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
     ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == AsShown(dpy, 0x808080); }));
 
     // Three presses of the generator's exact sequence, seeded at the fixed time.
-    std::vector<bool> expected(300 * 300, false);
-    TSkelmira model(ClockSeed(FixedClockMs));
-    int blackExpected = 0;
+    TPlotModel expected;
     for (int press = 0; press < 3; ++press) {
-        int x = model.Next(300);
-        for (int i = 0; i < 1000; ++i) {
-            int y = model.Next(300);
-            blackExpected += !expected[static_cast<std::size_t>(y * 300 + x)];
-            expected[static_cast<std::size_t>(y * 300 + x)] = true;
-            x = y;
-        }
+        expected.Press();
         Click(dpy, window, 277, 56);
     }
+    int blackExpected = expected.Set();
     auto black = [&] {
         Shot plot(dpy, window, PlotX, PlotY, 300, 300);
         int n = 0;
@@ -345,7 +369,7 @@ TEST_P(Depths, ThePlotIsTheBitmapPixelForPixelAndTheFaceAndTextAreThere)
     Shot plot(dpy, window, PlotX, PlotY, 300, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
-            ASSERT_EQ(plot.At(x, y), expected[static_cast<std::size_t>(y * 300 + x)] ? 0ul : 0xFFFFFFul)
+            ASSERT_EQ(plot.At(x, y), expected.At(x, y) ? 0ul : 0xFFFFFFul)
                 << "at " << x << ", " << y;
 
     Shot whole(dpy, window, 0, 0, 327, 413);
@@ -627,17 +651,9 @@ TEST(SkelmiraExposed, ShowsEveryPointOfThePressesBefore)
         Window window = FindWindow(dpy, "Skelmira");
         ASSERT_NE(window, 0u) << Child::Read(program.err);
         ASSERT_TRUE(Eventually([&] { return Shot(dpy, window, 13, 69, 1, 1).At(0, 0) == Shadow; }));
-        TSkelmira model(ClockSeed(FixedClockMs));
-        std::vector<bool> expected(300 * 300, false);
+        TPlotModel expected;
         for (int press = 0; press < 3; ++press) {
-            int x = model.Next(300), firstX = -1, firstY = -1;
-            for (int i = 0; i < 1000; ++i) {
-                int y = model.Next(300);
-                if (!expected[static_cast<std::size_t>(y * 300 + x)] && firstX < 0)
-                    firstX = x, firstY = y;
-                expected[static_cast<std::size_t>(y * 300 + x)] = true;
-                x = y;
-            }
+            auto [firstX, firstY] = expected.Press();
             Click(dpy, window, 277, 56);
             // As soon as the window has the press's points, or once they have settled.
             auto until = std::chrono::steady_clock::now() + 2s;
@@ -653,7 +669,7 @@ TEST(SkelmiraExposed, ShowsEveryPointOfThePressesBefore)
         int wrong = 0;
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 300; ++x)
-                wrong += (plot.At(x, y) == Black) != expected[static_cast<std::size_t>(y * 300 + x)];
+                wrong += (plot.At(x, y) == Black) != expected.At(x, y);
         EXPECT_EQ(wrong, 0) << "pixels unlike the generator's";
     }
 }

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <dlfcn.h>
 
@@ -30,8 +29,7 @@ bool BusReachable()
         return BusMayBeReached(accessibility);
     if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS"); session && *session)
         return BusMayBeReached(session);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && BusMayBeReached("unix:path=" + std::string(runtime) + "/bus");
+    return BusMayBeReached("unix:runtime=yes"); // the bus where the desktop's session keeps it
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Exception.h"
 #include "WaylandWindow.h"
+#include "linux/LaunchEnvironment.h"
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -97,9 +98,7 @@ std::unique_ptr<TPlatform> CreateWaylandPlatform()
 
 WaylandPlatform::WaylandPlatform()
 {
-    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"))
-        activationToken_ = token;
-    unsetenv("XDG_ACTIVATION_TOKEN");
+    activationToken_ = TakeFromEnvironment("XDG_ACTIVATION_TOKEN");
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         // Named as the X display is, so that a user can tell which was tried.

@@ -23,13 +23,9 @@ X11Fonts::~X11Fonts()
 
 XftFont* X11Fonts::Get(const TFont& font)
 {
-    if (lastFace_ && lastSize_ == font.PixelSize() && lastName_ == font.Name)
-        return lastFace_;
     std::pair<std::string, int> key{font.Name, font.PixelSize()};
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        Remember(key, it->second);
+    if (auto it = cache_.find(key); it != cache_.end())
         return it->second;
-    }
     // Grey edges need a visual with colour channels to blend in; on a
     // colormapped one the server's RENDER draws each string as a solid box
     // (Xvfb at depth 8), so Xft draws solid glyphs with core requests there.
@@ -53,15 +49,7 @@ XftFont* X11Fonts::Get(const TFont& font)
         throw Exception(NoFaceReason(font.Name));
     }
     cache_.emplace(key, face);
-    Remember(key, face);
     return face;
-}
-
-void X11Fonts::Remember(const std::pair<std::string, int>& key, XftFont* face)
-{
-    lastFace_ = face;
-    lastName_ = key.first;
-    lastSize_ = key.second;
 }
 
 int X11Fonts::TextWidth(const TFont& font, std::string_view text)

@@ -24,14 +24,8 @@ public:
     int LineHeight(const TFont& font);
 
 private:
-    void Remember(const std::pair<std::string, int>& key, _XftFont* face);
-
     X11Platform& platform_;
     std::map<std::pair<std::string, int>, _XftFont*> cache_;
-    // The face last asked for: a paint asks for one face again and again.
-    _XftFont* lastFace_ = nullptr;
-    std::string lastName_;
-    int lastSize_ = 0;
     // The last few texts measured, by face, and their widths: a press asks
     // eight times, for the button's caption and the count's, and only the
     // count's is new. A face's measures never change.

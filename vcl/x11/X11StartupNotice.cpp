@@ -1,16 +1,12 @@
 // Startup notification's "remove" message, sent once the main window shows.
 #include "X11StartupNotice.h"
 
+#include "linux/LaunchEnvironment.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
-X11StartupNotice::X11StartupNotice()
-{
-    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"))
-        id_ = id;
-    unsetenv("DESKTOP_STARTUP_ID");
-}
+X11StartupNotice::X11StartupNotice() : id_(TakeFromEnvironment("DESKTOP_STARTUP_ID")) {}
 
 std::string X11StartupNotice::RemoveMessage(const std::string& id)
 {
